@@ -1,0 +1,39 @@
+#pragma once
+// Every address and key the client is configured with, under the names the settings file uses.
+// Loaded by app/ from the TOML file; read by the game's areas.
+
+#include <string>
+
+#include "net/socket.h"
+
+namespace vd {
+
+struct Addresses {
+    std::string domain_url = "pay.example.test";
+    std::string app_url = "https://example.test/app";
+    std::string apk_url = "https://example.test/apk/vandoro.apk";
+    std::string probe_url;  // empty: http(s)://<server url>:<port>/probe
+    std::string sms_send_url = "https://sms.example.test/send/";
+    std::string terms_url = "https://example.test/terms";
+    std::string privacy_url = "https://example.test/privacy";
+    std::string refund_url = "https://example.test/refund";
+};
+
+struct AccountSettings {
+    std::string mail_suffix = "@vandoro.test";
+    std::string support_phone = "9000000000";
+    std::string sms_api_key;  // a secret: no built-in value, never logged
+};
+
+struct Settings {
+    net::LinkSettings server;
+    net::LinkSettings roulette_server;  // a copy of `server` unless the file has its own section
+    bool serverConfigured = false;      // from the file or --server; false: the embedded server
+    Addresses addresses;
+    AccountSettings account;
+
+    // The probe address in effect: the configured one, or the game server's own /probe.
+    std::string ProbeUrl() const;
+};
+
+}  // namespace vd

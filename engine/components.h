@@ -1,0 +1,119 @@
+#pragma once
+// The components a scene object can carry. Each is plain data plus the few verbs the game uses;
+// drawing and input live in platform/, never here.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace vd {
+
+// Decoded RGBA pixels, row 0 at the top.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// A named picture (or a region of one) as images show it. Scene art has a name and no pixels
+// until the window loads it; decoded avatars carry their pixels.
+struct Sprite {
+    std::string name;
+    std::shared_ptr<const Picture> picture;
+    Vec2 pivot{0.5f, 0.5f};  // 0..1 of the picture; avatars use the lower left corner (0, 0)
+};
+using SpriteRef = std::shared_ptr<const Sprite>;
+
+struct Text {
+    std::string text;  // UTF-8
+    Color color{};
+    int fontSize = 24;
+};
+
+struct Image {
+    SpriteRef sprite;
+    float fillAmount = 1;  // radial fill, 0..1; the display clamps
+    Color color{};
+    bool enabled = true;
+};
+
+// Listeners run in the order they were added. A listener may remove or add listeners of the
+// same button while it runs; the change takes effect from the next press.
+class Button {
+public:
+    using Listener = std::function<void()>;
+    bool interactable = true;
+
+    void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+    void RemoveAllListeners() { listeners_.clear(); }
+    std::size_t listenerCount() const { return listeners_.size(); }
+    void Invoke() {
+        auto running = listeners_;  // a listener may rebind this very button
+        for (auto& l : running) l();
+    }
+
+private:
+    std::vector<Listener> listeners_;
+};
+
+struct InputField {
+    std::string text;
+    bool focused = false;
+    std::size_t characterLimit = 0;  // 0: no limit
+    bool digitsOnly = false;
+};
+
+// Setting isOn through Set() raises the change listeners, as a tap does; SetWithoutNotify doesn't.
+class Toggle {
+public:
+    using Listener = std::function<void(bool)>;
+    bool interactable = true;
+
+    bool isOn() const { return on_; }
+    void Set(bool on) {
+        if (on_ == on) return;
+        on_ = on;
+        auto running = listeners_;
+        for (auto& l : running) l(on);
+    }
+    void SetWithoutNotify(bool on) { on_ = on; }
+    void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+    void RemoveAllListeners() { listeners_.clear(); }
+
+private:
+    bool on_ = false;
+    std::vector<Listener> listeners_;
+};
+
+// Named bool flags that drive an animation, plus the name of the state last played.
+class Animator {
+public:
+    void SetBool(std::string_view name, bool value) {
+        for (auto& f : flags_)
+            if (f.first == name) {
+                f.second = value;
+                return;
+            }
+        flags_.emplace_back(std::string(name), value);
+    }
+    bool GetBool(std::string_view name) const {
+        for (auto& f : flags_)
+            if (f.first == name) return f.second;
+        return false;
+    }
+    void Play(std::string_view state) { playing_ = state; }
+    const std::string& playing() const { return playing_; }
+    const std::vector<std::pair<std::string, bool>>& flags() const { return flags_; }
+
+private:
+    std::vector<std::pair<std::string, bool>> flags_;  // in the order first set
+    std::string playing_;
+};
+
+}  // namespace vd

@@ -1,0 +1,18 @@
+#pragma once
+// The platform's log. Lines go to standard error and, when a data directory is set, to its log
+// file. Never pass a secret (passwords, codes, keys) to these.
+
+#include <functional>
+#include <string_view>
+
+namespace vd::log {
+
+void Info(std::string_view line);
+void Warn(std::string_view line);
+void Error(std::string_view line);
+
+// Also copies every line to `sink` (tests read the log this way); null removes it.
+void SetCapture(std::function<void(std::string_view level, std::string_view line)> sink);
+void SetFile(const std::string& path);
+
+}  // namespace vd::log

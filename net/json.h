@@ -1,0 +1,42 @@
+#pragma once
+// Reading server arguments. The rules every handler relies on:
+//   - a key that is absent reads as "", 0 or false;
+//   - a number may arrive as a JSON number or as a numeric string;
+//   - an integer read truncates toward zero and clamps to the int range instead of overflowing;
+//   - texts compare exactly ("yes", "no", "complete").
+// The parsed tree lives behind a pointer so game code never includes the JSON library.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vd::net {
+
+class JsonArgs {
+public:
+    // An object, or nullopt (logged by the caller) for malformed text or any other JSON value.
+    static std::optional<JsonArgs> Parse(std::string_view text);
+    JsonArgs(JsonArgs&&) noexcept;
+    JsonArgs& operator=(JsonArgs&&) noexcept;
+    ~JsonArgs();
+
+    bool Has(std::string_view key) const;
+    std::string String(std::string_view key) const;  // a number reads as its JSON text
+    int Int(std::string_view key) const;
+    double Double(std::string_view key) const;
+    float Float(std::string_view key) const { return static_cast<float>(Double(key)); }
+    bool Bool(std::string_view key) const;            // true, or a non-zero number, or "true"
+    std::string Raw(std::string_view key) const;      // the value's JSON text, "" when absent
+
+private:
+    struct Impl;
+    explicit JsonArgs(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Appends `text` as a JSON string literal: quotes, backslashes and control characters escaped,
+// other UTF-8 passed through unchanged.
+void AppendJsonString(std::string& out, std::string_view text);
+
+}  // namespace vd::net

@@ -1,0 +1,110 @@
+#pragma once
+// The server link as game code sees it: handlers by event name, emits, and one Dispatch() per
+// frame. No Boost here; the WebSocket transport hides behind Transport.
+//
+// Threads: the transport keeps the connection up on its own thread and pushes what arrives into
+// the InboundQueue; everything else in this file runs on the frame loop only.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vd::net {
+
+struct LinkSettings {
+    std::string url = "127.0.0.1";
+    int port = 3000;        // 0: no port in the address
+    bool secure = false;    // wss:// with certificate verification
+    int reconnectTime = 5000;   // milliseconds
+    int pingTimeout = 20;       // seconds
+    int pingInterval = 25000;   // milliseconds
+    int timeToDropAck = 20;     // seconds
+    std::string caFile;         // extra trusted certificates for wss:// (tests); empty: system store
+};
+
+// "ws://" + url + (":" + port) + "/socket.io/?EIO=3&transport=websocket" (wss:// when secure).
+std::string ConnectionAddress(const LinkSettings& s);
+
+// What the transport hands to the frame loop, in arrival order.
+struct Inbound {
+    enum class Kind : std::uint8_t { Up, Down, Event, Ack };
+    Kind kind = Kind::Event;
+    std::string name;  // Event: the event name
+    std::string data;  // Event: JSON text of the first argument ("" when none); Ack: JSON array of the ack's arguments
+    int id = -1;       // Ack: the acknowledgement id
+};
+
+class InboundQueue {
+public:
+    void Push(Inbound item);
+    // Swaps the queued items into `out` (cleared first); keeps both buffers' capacity.
+    void Drain(std::vector<Inbound>& out);
+
+private:
+    std::mutex mutex_;
+    std::vector<Inbound> items_;
+};
+
+// The connection-keeping half: Engine.IO over WebSocket, ping/pong, reconnection.
+class Transport {
+public:
+    virtual ~Transport() = default;
+    virtual void Start(InboundQueue& queue) = 0;  // returns at once
+    // One Socket.IO packet without the Engine.IO prefix, e.g. 2["Name",{...}]. Lost while down.
+    virtual void Send(std::string packet) = 0;
+    // Sends 41 and 1 when up, stops reconnecting, returns promptly; later Sends are lost.
+    virtual void Close() = 0;
+};
+
+std::unique_ptr<Transport> MakeWebSocketTransport(const LinkSettings& settings);
+
+class Socket {
+public:
+    using Handler = std::function<void(std::string_view data)>;
+    using AckCallback = std::function<void(std::string_view data)>;
+
+    Socket(std::unique_ptr<Transport> transport, double timeToDropAckSeconds);
+    ~Socket();
+
+    // Runs for every later event of that name, after earlier handlers of the same name.
+    // "connect" and "disconnect" name the link's own changes.
+    void On(std::string name, Handler handler);
+    void Connect();
+    void Emit(std::string_view name);
+    void Emit(std::string_view name, std::string_view jsonData);
+    void EmitWithAck(std::string_view name, std::string_view jsonData, AckCallback onAck);
+    void Close();
+    bool connected() const { return up_; }
+
+    // Frame loop, once per frame: hands out every queued item in arrival order and drops
+    // acknowledgement requests older than timeToDropAck. `now` is real seconds.
+    void Dispatch(double now);
+
+private:
+    void Raise(std::string_view name, std::string_view data);
+
+    std::unique_ptr<Transport> transport_;
+    InboundQueue queue_;
+    std::vector<Inbound> batch_;
+    std::map<std::string, std::vector<Handler>, std::less<>> handlers_;
+    struct PendingAck {
+        int id;
+        double sentAt;
+        AckCallback callback;
+    };
+    std::vector<PendingAck> acks_;
+    double timeToDropAck_;
+    double now_ = 0;
+    int nextAckId_ = 0;
+    bool started_ = false;
+    bool closed_ = false;
+    bool up_ = false;
+    std::string packet_;  // reused for each emit
+};
+
+}  // namespace vd::net
