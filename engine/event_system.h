@@ -11,6 +11,11 @@ class GameObject;
 
 class EventSystem {
 public:
+    EventSystem();
+    ~EventSystem();
+    EventSystem(const EventSystem&) = delete;
+    EventSystem& operator=(const EventSystem&) = delete;
+
     bool enabled = true;
 
     GameObject* currentSelected() const { return selected_; }
@@ -25,9 +30,15 @@ public:
     // controls. Returns whether the tap reached a control.
     bool Press(GameObject& object);
 
+    // Called by every scene object as it is freed: a dispatcher that selected it forgets it, so
+    // the selection never points at freed memory.
+    static void ForgetObject(const GameObject* object);
+
 private:
     GameObject* selected_ = nullptr;
     std::string selectedName_;
+    EventSystem* nextLive_ = nullptr;  // the dispatchers of this thread, for ForgetObject
+    EventSystem* prevLive_ = nullptr;
 };
 
 }  // namespace vd

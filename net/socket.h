@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vd::net {
@@ -87,11 +88,13 @@ public:
 
 private:
     void Raise(std::string_view name, std::string_view data);
+    void RunAck(int id, std::string_view data);
 
     std::unique_ptr<Transport> transport_;
     InboundQueue queue_;
     std::vector<Inbound> batch_;
     std::map<std::string, std::vector<Handler>, std::less<>> handlers_;
+    std::vector<std::pair<std::string, Handler>> lateHandlers_;  // registered during Dispatch
     struct PendingAck {
         int id;
         double sentAt;
@@ -104,6 +107,7 @@ private:
     bool started_ = false;
     bool closed_ = false;
     bool up_ = false;
+    bool dispatching_ = false;
     std::string packet_;  // reused for each emit
 };
 

@@ -1,0 +1,76 @@
+#include "app/command_line.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+#include <CLI/CLI.hpp>
+
+namespace vd {
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CommandLine line;
+    double quitAfter = 0;
+    CLI::App app{"Vandoro: online Ludo with tournaments, private rooms and a roulette table", "vandoro"};
+    app.add_option("--config", line.configFile, "settings file (TOML)")->type_name("FILE");
+    app.add_option("--server", line.serverUrl, "game server, ws://HOST:PORT or wss://HOST:PORT")->type_name("URL");
+    app.add_option("--data-dir", line.dataDir, "stored preferences, device identifier and log")->type_name("DIR");
+    app.add_flag("--headless", line.headless, "no window and no audio device; 60 frames a second");
+    app.add_option("--script", line.script, "automation commands, one a line; - reads standard input")
+        ->type_name("FILE");
+    app.add_option("--dump-scene", line.dumpScene, "write the scene as JSON when the program ends")
+        ->type_name("FILE");
+    app.add_option("--screenshot", line.screenshot, "write a PNG of the window when the program ends")
+        ->type_name("FILE");
+    auto* quit = app.add_option("--quit-after", quitAfter, "end after this many seconds of real time")
+                     ->type_name("SECONDS")
+                     ->check(CLI::NonNegativeNumber);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e, out, err);
+        return {std::nullopt, code == 0 ? kExitOk : kExitUsage};
+    }
+    if (quit->count() > 0) {
+        if (!std::isfinite(quitAfter)) {
+            err << "--quit-after: expected a number of seconds\n";
+            return {std::nullopt, kExitUsage};
+        }
+        line.quitAfter = quitAfter;
+    }
+    return {std::move(line), kExitOk};
+}
+
+std::string DefaultDataDir() {
+    namespace fs = std::filesystem;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute())
+        return (fs::path(xdg) / "vandoro").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".local" / "share" / "vandoro").string();
+    return {};
+}
+
+std::optional<std::string> PrepareDataDir(const std::string& dir) {
+    namespace fs = std::filesystem;
+    if (dir.empty()) return "no data directory: set --data-dir, XDG_DATA_HOME or HOME";
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return std::nullopt;
+    const fs::path parent = fs::path(dir).parent_path();
+    if (!parent.empty()) {
+        fs::create_directories(parent, ec);
+        if (ec) return dir + ": cannot create the data directory: " + ec.message();
+    }
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        return dir + ": cannot create the data directory: " + std::strerror(errno);
+    if (!fs::is_directory(dir, ec)) return dir + ": not a directory";
+    return std::nullopt;
+}
+
+}  // namespace vd

@@ -1,0 +1,42 @@
+#pragma once
+// The command line of `vandoro`, and the data directory it names.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace vd {
+
+struct CommandLine {
+    std::string configFile;           // --config; empty: built-in settings
+    std::string serverUrl;            // --server
+    std::string dataDir;              // --data-dir; empty: the XDG data directory
+    bool headless = false;
+    std::string script;               // --script FILE, "-" for standard input
+    std::string dumpScene;            // --dump-scene
+    std::string screenshot;           // --screenshot
+    std::optional<double> quitAfter;  // --quit-after, real seconds
+};
+
+// Exit statuses of the program.
+constexpr int kExitOk = 0;
+constexpr int kExitWaitFailed = 1;
+constexpr int kExitUsage = 2;
+
+struct ParsedCommandLine {
+    std::optional<CommandLine> line;  // empty: end at once with `exitStatus`
+    int exitStatus = kExitOk;         // 0 after --help, 2 on bad usage
+};
+
+// Parses the arguments; help goes to `out`, usage errors to `err`.
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+// $XDG_DATA_HOME/vandoro when XDG_DATA_HOME is an absolute path, else ~/.local/share/vandoro.
+// Empty when neither can be found.
+std::string DefaultDataDir();
+
+// Makes sure `dir` exists, creating it (and its parents) when missing; the directory itself
+// is made private to the user (mode 0700). Returns a message on failure.
+std::optional<std::string> PrepareDataDir(const std::string& dir);
+
+}  // namespace vd

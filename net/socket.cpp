@@ -1,0 +1,160 @@
+// The server link on the frame loop: the queue that the network thread fills, the handler table,
+// and the emits. Rules:
+//   - handlers, emits and acknowledgement callbacks run on the frame loop only;
+//   - items are handed out in arrival order, "connect"/"disconnect" included, so a drop and a
+//     reconnection inside one frame still raise both;
+//   - a handler that throws fails its own event and nothing else;
+//   - an idle frame allocates nothing (the batch buffer keeps its capacity).
+
+#include "net/socket.h"
+
+#include <algorithm>
+#include <climits>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "engine/log.h"
+#include "net/codec.h"
+
+namespace vd::net {
+
+std::string ConnectionAddress(const LinkSettings& s) {
+    std::string address = s.secure ? "wss://" : "ws://";
+    address += s.url;
+    if (s.port != 0) {
+        address += ':';
+        address += std::to_string(s.port);
+    }
+    address += "/socket.io/?EIO=3&transport=websocket";
+    return address;
+}
+
+void InboundQueue::Push(Inbound item) {
+    std::lock_guard lock(mutex_);
+    items_.push_back(std::move(item));
+}
+
+void InboundQueue::Drain(std::vector<Inbound>& out) {
+    out.clear();
+    std::lock_guard lock(mutex_);
+    items_.swap(out);
+}
+
+Socket::Socket(std::unique_ptr<Transport> transport, double timeToDropAckSeconds)
+    : transport_(std::move(transport)), timeToDropAck_(timeToDropAckSeconds) {}
+
+Socket::~Socket() { Close(); }
+
+void Socket::On(std::string name, Handler handler) {
+    if (!handler) return;
+    // A handler that registers another while events are being handed out must not move the
+    // handler that is running; the new one joins after this frame's batch.
+    if (dispatching_) {
+        lateHandlers_.emplace_back(std::move(name), std::move(handler));
+        return;
+    }
+    handlers_[std::move(name)].push_back(std::move(handler));
+}
+
+void Socket::Connect() {
+    if (started_ || closed_) return;
+    started_ = true;
+    transport_->Start(queue_);
+}
+
+void Socket::Emit(std::string_view name) { Emit(name, {}); }
+
+void Socket::Emit(std::string_view name, std::string_view jsonData) {
+    if (!started_ || closed_) return;
+    packet_.clear();
+    codec::AppendEvent(packet_, name, jsonData);
+    transport_->Send(packet_);
+}
+
+void Socket::EmitWithAck(std::string_view name, std::string_view jsonData, AckCallback onAck) {
+    if (!started_ || closed_) return;
+    const int id = nextAckId_;
+    nextAckId_ = nextAckId_ == INT_MAX ? 0 : nextAckId_ + 1;
+    if (onAck) acks_.push_back({id, now_, std::move(onAck)});
+    packet_.clear();
+    codec::AppendEvent(packet_, name, jsonData, id);
+    transport_->Send(packet_);
+}
+
+void Socket::Close() {
+    if (closed_) return;
+    closed_ = true;
+    up_ = false;
+    acks_.clear();
+    if (started_) transport_->Close();
+}
+
+void Socket::Dispatch(double now) {
+    now_ = now;
+    if (closed_ || dispatching_) return;
+    queue_.Drain(batch_);
+    dispatching_ = true;
+    for (const Inbound& item : batch_) {
+        if (closed_) break;  // a handler closed the link: the rest belongs to no one
+        switch (item.kind) {
+        case Inbound::Kind::Up:
+            if (up_) break;
+            up_ = true;
+            Raise("connect", {});
+            break;
+        case Inbound::Kind::Down:
+            if (!up_) break;
+            up_ = false;
+            Raise("disconnect", {});
+            break;
+        case Inbound::Kind::Event:
+            Raise(item.name, item.data);
+            break;
+        case Inbound::Kind::Ack:
+            RunAck(item.id, item.data);
+            break;
+        }
+    }
+    dispatching_ = false;
+    batch_.clear();
+
+    for (auto& [name, handler] : lateHandlers_) handlers_[std::move(name)].push_back(std::move(handler));
+    lateHandlers_.clear();
+
+    const auto expired = [&](const PendingAck& ack) { return now_ - ack.sentAt > timeToDropAck_; };
+    if (std::any_of(acks_.begin(), acks_.end(), expired)) {
+        const auto dropped = std::erase_if(acks_, expired);
+        log::Warn("link: dropped " + std::to_string(dropped) + " unanswered acknowledgement request(s)");
+    }
+}
+
+void Socket::Raise(std::string_view name, std::string_view data) {
+    const auto found = handlers_.find(name);
+    if (found == handlers_.end()) return;
+    for (Handler& handler : found->second) {
+        try {
+            handler(data);
+        } catch (const std::exception& e) {
+            log::Error("link: handler of \"" + std::string(name) + "\" failed: " + e.what());
+        } catch (...) {
+            log::Error("link: handler of \"" + std::string(name) + "\" failed");
+        }
+    }
+}
+
+void Socket::RunAck(int id, std::string_view data) {
+    const auto found = std::find_if(acks_.begin(), acks_.end(), [id](const PendingAck& a) { return a.id == id; });
+    if (found == acks_.end()) return;  // late or unknown: the request was already dropped
+    AckCallback callback = std::move(found->callback);
+    acks_.erase(found);
+    try {
+        callback(data);
+    } catch (const std::exception& e) {
+        log::Error("link: acknowledgement " + std::to_string(id) + " failed: " + e.what());
+    } catch (...) {
+        log::Error("link: acknowledgement " + std::to_string(id) + " failed");
+    }
+}
+
+}  // namespace vd::net

@@ -1,0 +1,590 @@
+// The server transport on Boost.Beast: an acceptor, one HttpSession per TCP connection that reads
+// requests, and a WsSession for each connection upgraded on the Socket.IO endpoint.
+//
+// Everything below runs on the single io thread, so the state of Hub needs no lock; the public
+// calls of Transport that may come from other threads are posted onto it. Sessions hold a
+// reference to their Hub, which outlives them: Stop() joins the thread and the io_context is
+// destroyed (with any session its pending handlers still own) before the rest of the Hub.
+
+#include "server/transport.h"
+
+#include <atomic>
+#include <deque>
+#include <future>
+#include <map>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <openssl/rand.h>
+
+#include "engine/log.h"
+#include "net/codec.h"
+
+namespace vd::server {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using beast::error_code;
+using namespace std::chrono_literals;
+
+constexpr auto kHttpReadTimeout = 30s;
+constexpr auto kHandshakeTimeout = 10s;
+constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
+
+// 15 random bytes in URL-safe Base64: 20 characters, as Engine.IO ids usually look.
+std::string NewSid() {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    unsigned char bytes[15];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) {
+        // The sid only names the session on this link; an id that is merely unique still works.
+        static std::atomic<std::uint64_t> counter{0};
+        std::uint64_t n = ++counter;
+        for (auto& b : bytes) b = static_cast<unsigned char>(n >>= 1);
+    }
+    std::string sid;
+    sid.reserve(20);
+    for (int i = 0; i < 15; i += 3) {
+        unsigned v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+        for (int shift = 18; shift >= 0; shift -= 6) sid += kAlphabet[(v >> shift) & 63];
+    }
+    return sid;
+}
+
+std::string QuoteReason(std::string_view reason) {
+    std::string s;
+    s.reserve(reason.size() + 2);
+    s += '"';
+    s += reason;
+    s += '"';
+    return s;
+}
+
+// The value of `key` in a raw query string, or nullopt when absent.
+std::optional<std::string_view> QueryValue(std::string_view query, std::string_view key) {
+    while (!query.empty()) {
+        auto amp = query.find('&');
+        auto pair = query.substr(0, amp);
+        auto eq = pair.find('=');
+        if (pair.substr(0, eq) == key) return eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1);
+        if (amp == std::string_view::npos) break;
+        query.remove_prefix(amp + 1);
+    }
+    return std::nullopt;
+}
+
+class WsSession;
+
+}  // namespace
+
+struct Hub {
+    explicit Hub(TransportOptions o) : options(std::move(o)) {
+        if (options.idleTimeout.count() <= 0)
+            options.idleTimeout = std::chrono::milliseconds(2 * (options.pingInterval + options.pingTimeout));
+    }
+
+    TransportOptions options;
+    asio::io_context ioc{1};
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    std::optional<tcp::acceptor> acceptor;
+    std::thread thread;
+    std::atomic<bool> running{false};
+    std::atomic<std::uint16_t> port{0};
+    std::atomic<std::size_t> connections{0};
+    std::atomic<bool> answerPings{true};
+
+    std::map<std::string, std::vector<EventHandler>, std::less<>> handlers;
+    std::vector<EventHandler> observers;
+    std::map<std::string, std::map<std::string, RouteHandler>, std::less<>> routes;  // path, method
+    std::unordered_map<ConnectionId, std::shared_ptr<WsSession>> sessions;
+    ConnectionId nextId = 1;
+    int listenGeneration = 0;  // tells a stale accept completion from the current acceptor's
+
+    bool Listen(std::uint16_t wanted, std::string* error);
+    void Accept();
+    void Raise(const Event& e);
+    Response Serve(const Request& request) const;
+
+    bool OnIoThread() const { return ioc.get_executor().running_in_this_thread(); }
+    // Runs `task` on the io thread and waits for it, or runs it at once when already there.
+    template <class F>
+    void RunAndWait(F&& task) {
+        if (!running || OnIoThread()) return task();
+        std::promise<void> done;
+        asio::post(ioc, [&] {
+            task();
+            done.set_value();
+        });
+        done.get_future().wait();
+    }
+};
+
+struct Transport::Impl : Hub {
+    using Hub::Hub;
+};
+
+namespace {
+
+// One upgraded connection: the open packet, then a read loop and a write queue.
+class WsSession : public std::enable_shared_from_this<WsSession> {
+public:
+    WsSession(Hub& hub, ConnectionId id, tcp::socket&& socket)
+        : hub_(hub), id_(id), ws_(std::move(socket)) {}
+
+    ConnectionId id() const { return id_; }
+
+    void Run(http::request<http::string_body> request) {
+        beast::get_lowest_layer(ws_).expires_never();
+        ws_.set_option(websocket::stream_base::timeout{kHandshakeTimeout, hub_.options.idleTimeout, false});
+        ws_.read_message_max(hub_.options.maxMessageBytes);
+        request_ = std::move(request);
+        // Complete the upgrade; the open packet follows once it is done.
+        ws_.async_accept(request_, beast::bind_front_handler(&WsSession::OnAccept, shared_from_this()));
+    }
+
+    void Send(std::string frame) {
+        if (closing_ || finished_) return;
+        queuedBytes_ += frame.size();
+        if (queuedBytes_ > hub_.options.maxQueuedBytes) {
+            vd::log::Warn("server: connection " + std::to_string(id_) + " stopped reading, dropping it");
+            return Abort("transport error");
+        }
+        queue_.push_back(std::move(frame));
+        if (queue_.size() == 1) WriteNext();
+    }
+
+    // The WebSocket close handshake once the queue has drained, announced by an Engine.IO close
+    // when the server is the side that ends the link.
+    void Close(std::string_view reason, bool announce) {
+        if (closing_ || finished_) return;
+        if (announce) Send("1");
+        closing_ = true;
+        closeReason_ = reason;
+        if (queue_.empty()) StartClose();
+    }
+
+    // Drops the TCP connection at once, raising "disconnect" only when `reason` is given.
+    void Abort(std::string_view reason) {
+        if (!reason.empty()) Finish(reason);
+        finished_ = true;
+        error_code ignored;
+        beast::get_lowest_layer(ws_).socket().close(ignored);
+    }
+
+private:
+    void OnAccept(error_code ec) {
+        request_ = {};
+        if (ec) return vd::log::Warn("server: websocket accept failed: " + ec.message());
+        hub_.sessions.emplace(id_, shared_from_this());
+        ++hub_.connections;
+        registered_ = true;
+        Send(net::codec::EncodeOpen({NewSid(), hub_.options.pingInterval, hub_.options.pingTimeout}));
+        Send("40");
+        ReadNext();
+        hub_.Raise({id_, "connection", {}, -1});
+    }
+
+    void ReadNext() {
+        // Read one message into our buffer; the idle timer restarts with each read.
+        ws_.async_read(buffer_, beast::bind_front_handler(&WsSession::OnRead, shared_from_this()));
+    }
+
+    void OnRead(error_code ec, std::size_t) {
+        if (ec) return Finish(ReasonFor(ec));
+        if (!ws_.got_text()) {
+            vd::log::Warn("server: binary frame ignored");
+        } else {
+            auto data = buffer_.cdata();
+            Handle({static_cast<const char*>(data.data()), data.size()});
+        }
+        buffer_.consume(buffer_.size());
+        if (!finished_) ReadNext();
+    }
+
+    void Handle(std::string_view frame) {
+        auto eio = net::codec::ParseEio(frame);
+        if (!eio) return vd::log::Warn("server: malformed engine.io frame ignored");
+        switch (eio->type) {
+        case net::codec::EioType::Ping:
+            if (hub_.answerPings) Send(std::string("3").append(eio->data));
+            return;
+        case net::codec::EioType::Close:
+            return Close("transport close", false);
+        case net::codec::EioType::Message:
+            return HandleMessage(eio->data);
+        default:
+            return;  // pong, upgrade, noop: nothing to do on a WebSocket-only link
+        }
+    }
+
+    void HandleMessage(std::string_view text) {
+        std::string why;
+        auto packet = net::codec::ParseSio(text, &why);
+        if (!packet) return vd::log::Warn("server: malformed packet ignored (" + why + ")");
+        if (packet->nsp != "/") return;  // only the default namespace is served
+        switch (packet->type) {
+        case net::codec::SioType::Event:
+            if (packet->name == "connection" || packet->name == "disconnect")
+                return vd::log::Warn("server: client sent a reserved event name, ignored");
+            return hub_.Raise({id_, packet->name, packet->data, packet->id});
+        case net::codec::SioType::Disconnect:
+            return Close("client namespace disconnect", false);
+        default:
+            return;  // a client's connect for "/" or its acks to our (unused) requests
+        }
+    }
+
+    void WriteNext() {
+        // Write the oldest queued frame; the next one follows on completion.
+        ws_.text(true);
+        ws_.async_write(asio::buffer(queue_.front()), beast::bind_front_handler(&WsSession::OnWrite, shared_from_this()));
+    }
+
+    void OnWrite(error_code ec, std::size_t) {
+        if (ec) return Finish(ReasonFor(ec));
+        queuedBytes_ -= queue_.front().size();
+        queue_.pop_front();
+        if (!queue_.empty()) return WriteNext();
+        if (closing_) StartClose();
+    }
+
+    void StartClose() {
+        ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](error_code ec) {
+            self->Finish(self->closeReason_);
+        });
+    }
+
+    std::string_view ReasonFor(const error_code& ec) const {
+        if (closing_) return closeReason_;
+        if (ec == beast::error::timeout) return "ping timeout";
+        if (ec == websocket::error::closed || ec == asio::error::eof || ec == asio::error::connection_reset)
+            return "transport close";
+        if (ec == websocket::error::message_too_big) {
+            vd::log::Warn("server: message over the size limit, closing connection " + std::to_string(id_));
+            return "transport error";
+        }
+        if (ec != asio::error::operation_aborted)
+            vd::log::Warn("server: connection " + std::to_string(id_) + ": " + ec.message());
+        return "transport error";
+    }
+
+    // The connection is over for the game logic: raised once, whichever side ended it.
+    void Finish(std::string_view reason) {
+        if (std::exchange(finished_, true) || !registered_) return;
+        auto self = shared_from_this();  // keeps us alive while the map lets go
+        hub_.sessions.erase(id_);
+        --hub_.connections;
+        std::string data = QuoteReason(reason);
+        hub_.Raise({id_, "disconnect", data, -1});
+        error_code ignored;
+        beast::get_lowest_layer(ws_).socket().close(ignored);
+    }
+
+    Hub& hub_;
+    ConnectionId id_;
+    websocket::stream<beast::tcp_stream> ws_;
+    http::request<http::string_body> request_;
+    beast::flat_buffer buffer_;
+    std::deque<std::string> queue_;
+    std::size_t queuedBytes_ = 0;
+    std::string_view closeReason_ = "server close";
+    bool closing_ = false;
+    bool finished_ = false;
+    bool registered_ = false;
+};
+
+// Plain HTTP on a fresh TCP connection: routes, keep-alive, and the hand-over to WsSession.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    HttpSession(Hub& hub, tcp::socket&& socket) : hub_(hub), stream_(std::move(socket)) {}
+
+    void ReadNext() {
+        // Read one request, headers and body bounded.
+        parser_.emplace();
+        parser_->header_limit(kMaxHeaderBytes);
+        parser_->body_limit(hub_.options.maxHttpBodyBytes);
+        stream_.expires_after(kHttpReadTimeout);
+        http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpSession::OnRead, shared_from_this()));
+    }
+
+private:
+    void OnRead(error_code ec, std::size_t) {
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted)
+            return Shutdown();
+        if (ec) {
+            vd::log::Warn("server: bad http request: " + ec.message());
+            return Reply(http::status::bad_request, "bad request", false);
+        }
+        auto request = parser_->release();
+        auto target = std::string_view(request.target());
+        auto q = target.find('?');
+        auto path = target.substr(0, q);
+        auto query = q == std::string_view::npos ? std::string_view{} : target.substr(q + 1);
+
+        if (path == "/socket.io/" || path == "/socket.io") {
+            bool supported = QueryValue(query, "EIO") == "3" && QueryValue(query, "transport") == "websocket";
+            if (!supported || !websocket::is_upgrade(request))
+                return Reply(http::status::bad_request, "unsupported transport", request.keep_alive());
+            // Hand the connection over; this session ends here.
+            auto ws = std::make_shared<WsSession>(hub_, hub_.nextId++, stream_.release_socket());
+            return ws->Run(std::move(request));
+        }
+
+        Request r{std::string(request.method_string()), std::string(path), std::string(query),
+                  std::string(request[http::field::content_type]), std::move(request.body())};
+        Response response = hub_.Serve(r);
+        auto res = std::make_shared<http::response<http::string_body>>(
+            static_cast<http::status>(response.status), request.version());
+        res->set(http::field::content_type, response.contentType);
+        res->keep_alive(request.keep_alive());
+        res->body() = std::move(response.body);
+        res->prepare_payload();
+        Write(std::move(res));
+    }
+
+    void Reply(http::status status, std::string_view body, bool keepAlive) {
+        auto res = std::make_shared<http::response<http::string_body>>(status, 11);
+        res->set(http::field::content_type, "text/plain; charset=utf-8");
+        res->keep_alive(keepAlive);
+        res->body() = body;
+        res->prepare_payload();
+        Write(std::move(res));
+    }
+
+    void Write(std::shared_ptr<http::response<http::string_body>> res) {
+        // Send the answer; then read the next request, or close when the peer asked for it.
+        http::async_write(stream_, *res, [self = shared_from_this(), res](error_code ec, std::size_t) {
+            if (ec) return;
+            if (!res->keep_alive()) return self->Shutdown();
+            self->ReadNext();
+        });
+    }
+
+    void Shutdown() {
+        error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    }
+
+    Hub& hub_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+};
+
+}  // namespace
+
+bool Hub::Listen(std::uint16_t wanted, std::string* error) {
+    error_code ec;
+    auto fail = [&](std::string_view step) {
+        if (error) *error = std::string(step) + ": " + ec.message();
+        acceptor.reset();
+        return false;
+    };
+    auto address = asio::ip::make_address(options.host, ec);
+    if (ec) return fail("address " + options.host);
+    tcp::endpoint endpoint(address, wanted);
+    acceptor.emplace(ioc);
+    ++listenGeneration;
+    if (acceptor->open(endpoint.protocol(), ec); ec) return fail("open");
+    if (acceptor->set_option(asio::socket_base::reuse_address(true), ec); ec) return fail("reuse_address");
+    if (acceptor->bind(endpoint, ec); ec) return fail("bind " + options.host + ":" + std::to_string(wanted));
+    if (acceptor->listen(asio::socket_base::max_listen_connections, ec); ec) return fail("listen");
+    port = acceptor->local_endpoint().port();
+    return true;
+}
+
+void Hub::Accept() {
+    // Wait for the next connection; each one starts as plain HTTP.
+    acceptor->async_accept([this, generation = listenGeneration](error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted || generation != listenGeneration) return;
+        if (ec) {
+            vd::log::Warn("server: accept failed: " + ec.message());
+        } else {
+            std::make_shared<HttpSession>(*this, std::move(socket))->ReadNext();
+        }
+        Accept();
+    });
+}
+
+void Hub::Raise(const Event& e) {
+    try {
+        for (auto& observer : observers) observer(e);
+        if (auto it = handlers.find(e.name); it != handlers.end())
+            for (auto& handler : it->second) handler(e);
+    } catch (const std::exception& ex) {
+        vd::log::Error(std::string("server: handler failed: ") + ex.what());
+    }
+}
+
+Response Hub::Serve(const Request& request) const {
+    auto byPath = routes.find(request.path);
+    if (byPath == routes.end()) return {404, "text/plain; charset=utf-8", "not found"};
+    auto handler = byPath->second.find(request.method);
+    if (handler == byPath->second.end()) return {405, "text/plain; charset=utf-8", "method not allowed"};
+    try {
+        return handler->second(request);
+    } catch (const std::exception& ex) {
+        vd::log::Error(std::string("server: route ") + request.path + " failed: " + ex.what());
+        return {500, "text/plain; charset=utf-8", "internal error"};
+    }
+}
+
+// --- Transport ---------------------------------------------------------------------------------
+
+Transport::Transport(TransportOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+Transport::~Transport() { Stop(); }
+
+void Transport::Route(std::string method, std::string path, RouteHandler handler) {
+    impl_->RunAndWait([&] { impl_->routes[std::move(path)][std::move(method)] = std::move(handler); });
+}
+
+void Transport::On(std::string name, EventHandler handler) {
+    impl_->RunAndWait([&] { impl_->handlers[std::move(name)].push_back(std::move(handler)); });
+}
+
+void Transport::Observe(EventHandler observer) {
+    impl_->RunAndWait([&] { impl_->observers.push_back(std::move(observer)); });
+}
+
+bool Transport::Start(std::string* error) {
+    auto& hub = *impl_;
+    if (hub.running) return true;
+    if (!hub.Listen(hub.options.port, error)) return false;
+    hub.Accept();
+    hub.work.emplace(hub.ioc.get_executor());
+    hub.running = true;
+    hub.thread = std::thread([&hub] {
+        for (;;) {
+            try {
+                hub.ioc.run();
+                return;
+            } catch (const std::exception& ex) {
+                vd::log::Error(std::string("server: io thread: ") + ex.what());
+            }
+        }
+    });
+    return true;
+}
+
+void Transport::Stop() {
+    auto& hub = *impl_;
+    if (!hub.running) return;
+    if (hub.OnIoThread()) return vd::log::Error("server: Stop() called from a handler, ignored");
+    hub.RunAndWait([&] {
+        if (hub.acceptor) hub.acceptor->close();
+        auto sessions = std::move(hub.sessions);
+        for (auto& [id, session] : sessions) session->Abort({});
+        hub.connections = 0;
+    });
+    hub.work.reset();
+    hub.ioc.stop();
+    if (hub.thread.joinable()) hub.thread.join();
+    hub.running = false;
+    hub.acceptor.reset();
+    hub.port = 0;
+    hub.ioc.restart();
+}
+
+bool Transport::running() const { return impl_->running; }
+std::uint16_t Transport::port() const { return impl_->port; }
+std::size_t Transport::connectionCount() const { return impl_->connections; }
+
+void Transport::Post(std::function<void()> task) {
+    asio::post(impl_->ioc, [task = std::move(task)] {
+        try {
+            task();
+        } catch (const std::exception& ex) {
+            vd::log::Error(std::string("server: task failed: ") + ex.what());
+        }
+    });
+}
+
+void Transport::After(std::chrono::milliseconds delay, std::function<void()> task) {
+    auto timer = std::make_shared<asio::steady_timer>(impl_->ioc, delay);
+    timer->async_wait([this, timer, task = std::move(task)](error_code ec) mutable {
+        if (!ec) Post(std::move(task));
+    });
+}
+
+void Transport::Emit(ConnectionId to, std::string_view name, std::string_view data) {
+    if (!impl_->running) return;
+    std::string frame = "4";
+    net::codec::AppendEvent(frame, name, data);
+    asio::dispatch(impl_->ioc, [hub = impl_.get(), to, frame = std::move(frame)]() mutable {
+        if (auto it = hub->sessions.find(to); it != hub->sessions.end()) it->second->Send(std::move(frame));
+    });
+}
+
+void Transport::Broadcast(std::string_view name, std::string_view data) {
+    if (!impl_->running) return;
+    std::string frame = "4";
+    net::codec::AppendEvent(frame, name, data);
+    asio::dispatch(impl_->ioc, [hub = impl_.get(), frame = std::move(frame)] {
+        for (auto& [id, session] : hub->sessions) session->Send(frame);
+    });
+}
+
+void Transport::Ack(ConnectionId to, int ackId, std::string_view argsArray) {
+    if (!impl_->running) return;
+    std::string frame = "4";
+    net::codec::AppendAck(frame, ackId, argsArray);
+    asio::dispatch(impl_->ioc, [hub = impl_.get(), to, frame = std::move(frame)]() mutable {
+        if (auto it = hub->sessions.find(to); it != hub->sessions.end()) it->second->Send(std::move(frame));
+    });
+}
+
+void Transport::Close(ConnectionId connection) {
+    if (!impl_->running) return;
+    asio::dispatch(impl_->ioc, [hub = impl_.get(), connection] {
+        if (auto it = hub->sessions.find(connection); it != hub->sessions.end()) it->second->Close("server close", true);
+    });
+}
+
+void Transport::CloseAll() {
+    impl_->RunAndWait([hub = impl_.get()] {
+        std::vector<std::shared_ptr<WsSession>> all;
+        for (auto& [id, session] : hub->sessions) all.push_back(session);
+        for (auto& session : all) session->Close("server close", true);
+    });
+}
+
+void Transport::StopListening() {
+    impl_->RunAndWait([hub = impl_.get()] {
+        if (hub->acceptor) hub->acceptor->close();
+        hub->acceptor.reset();
+    });
+}
+
+bool Transport::ResumeListening() {
+    bool ok = false;
+    impl_->RunAndWait([&, hub = impl_.get()] {
+        if (hub->acceptor) {
+            ok = true;
+            return;
+        }
+        std::string error;
+        ok = hub->Listen(hub->port, &error);
+        if (!ok) return vd::log::Warn("server: cannot listen again: " + error);
+        hub->Accept();
+    });
+    return ok;
+}
+
+void Transport::SetAnswerPings(bool answer) { impl_->answerPings = answer; }
+
+}  // namespace vd::server

@@ -1,0 +1,105 @@
+#pragma once
+// The local server's network face: one loopback port that serves plain HTTP routes and the
+// Socket.IO endpoint (Engine.IO revision 3, WebSocket transport only) side by side.
+//
+// Threads: the transport runs one io thread of its own. Every handler (HTTP routes, events,
+// "connection", "disconnect") runs on that thread, one at a time, so the game logic above needs
+// no locks as long as it only touches its state from handlers and from Post()/After(). The
+// sending and control calls may be made from any thread.
+//
+// Bounds: a message larger than maxMessageBytes closes its connection, a connection silent for
+// idleTimeout is dropped, a peer that stops reading is dropped once maxQueuedBytes of output
+// pile up, malformed packets are logged (without their content) and ignored.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vd::server {
+
+struct TransportOptions {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 0;   // 0: an ephemeral port, see Transport::port()
+    int pingInterval = 25000; // milliseconds, advertised in the open packet
+    int pingTimeout = 5000;   // milliseconds, advertised in the open packet
+    std::size_t maxMessageBytes = 1 << 20;
+    std::size_t maxQueuedBytes = 8 << 20;
+    std::size_t maxHttpBodyBytes = 1 << 20;
+    std::chrono::milliseconds idleTimeout{0};  // 0: 2 x (pingInterval + pingTimeout)
+};
+
+using ConnectionId = std::uint64_t;  // never reused within one Transport
+
+struct Event {
+    ConnectionId from = 0;
+    std::string_view name;
+    std::string_view data;  // JSON text of the first argument, "" when none
+    int ackId = -1;         // >= 0: the sender waits for Ack(from, ackId, ...)
+};
+using EventHandler = std::function<void(const Event&)>;
+
+struct Request {
+    std::string method;  // "GET", "POST", ...
+    std::string path;    // without the query
+    std::string query;   // after '?', still percent-encoded
+    std::string contentType;
+    std::string body;
+};
+struct Response {
+    int status = 200;
+    std::string contentType = "text/plain; charset=utf-8";
+    std::string body;
+};
+using RouteHandler = std::function<Response(const Request&)>;
+
+class Transport {
+public:
+    explicit Transport(TransportOptions options = {});
+    ~Transport();  // stops first
+    Transport(const Transport&) = delete;
+    Transport& operator=(const Transport&) = delete;
+
+    // Registration. Handlers of one event name run in registration order. "connection" (data "")
+    // and "disconnect" (data: the reason as a JSON string) are raised by the transport itself;
+    // a client cannot send events of those names.
+    void Route(std::string method, std::string path, RouteHandler handler);
+    void On(std::string name, EventHandler handler);
+    // Sees every event before its handlers, including names nobody handles.
+    void Observe(EventHandler observer);
+
+    // Binds and starts the io thread. False, with the reason in *error, when the address cannot
+    // be bound. Stop() closes every connection without raising "disconnect" and joins the thread.
+    bool Start(std::string* error = nullptr);
+    void Stop();
+    bool running() const;
+    std::uint16_t port() const;  // the bound port, 0 before Start
+    std::size_t connectionCount() const;
+
+    // Runs `task` on the io thread, now or after `delay`.
+    void Post(std::function<void()> task);
+    void After(std::chrono::milliseconds delay, std::function<void()> task);
+
+    // 42["name",DATA] (42["name"] when data is empty); DATA is inserted verbatim.
+    void Emit(ConnectionId to, std::string_view name, std::string_view data = {});
+    void Broadcast(std::string_view name, std::string_view data = {});
+    // 43<id>ARGS, ARGS being a JSON array text such as [] or [{"ok":true}].
+    void Ack(ConnectionId to, int ackId, std::string_view argsArray);
+    // Sends Engine.IO close and a WebSocket close; "disconnect" follows with "server close".
+    void Close(ConnectionId connection);
+
+    // Controls for tests. These return once done (when called off the io thread).
+    void CloseAll();
+    void StopListening();     // existing connections stay
+    bool ResumeListening();   // the same port again
+    void SetAnswerPings(bool answer);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vd::server
