@@ -206,40 +206,36 @@ void Sequencer::Sweep() {
     started_.erase(std::remove_if(started_.begin(), started_.end(), gone), started_.end());
 }
 
-// Stops every sequence whose owner matches (`everyone`: all of them).
-static void StopWhere(Sequencer* self, const void* owner, bool everyone,
-                      std::vector<std::vector<void*>*>) = delete;
+namespace {
 
-void Sequencer::StopAll(const void* owner) {
+// Stops the sequences of both lists that `match` (by owner). Running ones are only marked: whoever
+// resumed them destroys them once they suspend.
+template <class List, class Match>
+void StopMatching(const Sequencer* self, List& waiting, List& started, Match match) {
     ++tStopping;
     for (Running* r = tRunning; r; r = r->outer)
-        if (r->sequencer == this && r->owner == owner) r->stopped = true;
-    for (auto* list : {&entries_, &started_})
+        if (r->sequencer == self && match(r->owner)) r->stopped = true;
+    for (List* list : {&waiting, &started})
+        // By index and re-read each time: a destroyed coroutine's locals may start new sequences.
         for (std::size_t i = 0; i < list->size(); ++i) {
-            Entry& e = (*list)[i];
-            if (!e.handle || e.owner != owner) continue;
+            auto& e = (*list)[i];
+            if (!e.handle || !match(e.owner)) continue;
             const Sequence::Handle h = e.handle;
             e.handle = {};
-            // A running one is destroyed by whoever resumed it, once it suspends.
             if (!IsRunning(h)) h.destroy();
         }
     --tStopping;
+}
+
+}  // namespace
+
+void Sequencer::StopAll(const void* owner) {
+    StopMatching(this, entries_, started_, [owner](const void* o) { return o == owner; });
     if (!ticking_ && !tRunning && tStopping == 0) Sweep();
 }
 
 void Sequencer::StopEverything() {
-    ++tStopping;
-    for (Running* r = tRunning; r; r = r->outer)
-        if (r->sequencer == this) r->stopped = true;
-    for (auto* list : {&entries_, &started_})
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            Entry& e = (*list)[i];
-            if (!e.handle) continue;
-            const Sequence::Handle h = e.handle;
-            e.handle = {};
-            if (!IsRunning(h)) h.destroy();
-        }
-    --tStopping;
+    StopMatching(this, entries_, started_, [](const void*) { return true; });
     if (!ticking_ && !tRunning && tStopping == 0) Sweep();
 }
 

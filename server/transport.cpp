@@ -119,7 +119,7 @@ struct Hub {
     void Raise(const Event& e);
     Response Serve(const Request& request) const;
 
-    bool OnIoThread() const { return ioc.get_executor().running_in_this_thread(); }
+    bool OnIoThread() { return ioc.get_executor().running_in_this_thread(); }
     // Runs `task` on the io thread and waits for it, or runs it at once when already there.
     template <class F>
     void RunAndWait(F&& task) {

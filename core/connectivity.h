@@ -1,0 +1,52 @@
+#pragma once
+// Keeping the client and the server in step across drops: the heartbeat every two seconds that
+// tells the server how long ago it last answered, the server's answer, and the internet check
+// that fetches the probe address every two seconds of real time. The probe has a bounded
+// timeout, counted as a network failure, so an address that never answers cannot stall it.
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "core/ludo_context.h"
+#include "engine/sequence.h"
+
+namespace vd {
+
+class Connectivity {
+public:
+    static constexpr double kHeartbeatInterval = 2;  // game seconds between heartbeats
+    static constexpr double kProbeTimeout = 10;      // seconds before a probe counts as failed
+    static constexpr double kProbePause = 2;         // real seconds between probes
+
+    explicit Connectivity(LudoContext& ctx) : ctx_(ctx) {}
+    ~Connectivity();
+
+    // Start-up step 10.
+    void StartInternetCheck();
+    // Per-frame step 3.
+    void Heartbeat();
+
+    // The internet check: one probe, then a new one every kProbePause, for the scene's life.
+    Sequence checkInternetConnection2(std::string uri);
+    // The heartbeat lapse check; nothing calls it yet.
+    void callContinueSockets();
+
+    // Server events.
+    void OnSocketActiveConnected(std::string_view data);
+    void OnSaveSocketConnected(std::string_view data);
+    void OnContinueSocketsConnected(std::string_view data);
+    void OnconnectMonogoConnected(std::string_view data);
+
+    std::chrono::system_clock::duration tsSub() const { return tsSub_; }
+
+private:
+    void ProbeFinished(bool networkError, std::string_view error);
+
+    LudoContext& ctx_;
+    double serverConnectingCount_ = 0;  // seconds since the last heartbeat
+    std::chrono::system_clock::duration tsSub_{};
+    bool reconnectChe_ = false;
+};
+
+}  // namespace vd

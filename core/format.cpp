@@ -1,0 +1,56 @@
+#include "core/format.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace vd {
+
+std::string FormatNumber(double value, int significantDigits) {
+    if (value == 0) return "0";  // also turns -0 into 0
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::general, significantDigits);
+    return std::string(buffer, result.ptr);
+}
+
+std::size_t Utf16Length(std::string_view utf8) {
+    std::size_t units = 0;
+    std::size_t i = 0;
+    const std::size_t n = utf8.size();
+    while (i < n) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        std::size_t length = 1;
+        std::size_t produces = 1;
+        unsigned minimum = 0;
+        if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, produces = 2, minimum = 0x10000;
+        } else if (lead >= 0xE0) {
+            length = lead <= 0xEF ? 3 : 1, minimum = 0x800;
+        } else if (lead >= 0xC2) {
+            length = 2, minimum = 0x80;
+        }
+        // Validate the continuation bytes and the decoded range; anything wrong is one unit.
+        if (length > 1 && i + length <= n) {
+            unsigned code = lead & (0x7F >> length);
+            bool ok = true;
+            for (std::size_t k = 1; k < length && ok; ++k) {
+                const auto c = static_cast<unsigned char>(utf8[i + k]);
+                ok = (c & 0xC0) == 0x80;
+                code = (code << 6) | (c & 0x3F);
+            }
+            ok = ok && code >= minimum && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+            if (ok) {
+                units += produces;
+                i += length;
+                continue;
+            }
+        }
+        units += 1;
+        i += 1;
+    }
+    return units;
+}
+
+}  // namespace vd

@@ -1,0 +1,21 @@
+#pragma once
+// How numbers become text, for the screen and for the server, and how long a text is when the
+// rules count it in 16-bit code units (the ten-digit number, the six-digit code).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vd {
+
+// General format, the shortest form with up to `significantDigits` digits and a point as the
+// decimal separator: 250, 12.5, 0.1. Balances and amounts use 7 digits; the referral
+// commission is computed in double precision and written with 15.
+std::string FormatNumber(double value, int significantDigits = 7);
+inline std::string FormatCommission(double value) { return FormatNumber(value, 15); }
+
+// Length of a UTF-8 text in UTF-16 code units: 1 per character of the basic plane, 2 above it.
+// A byte that starts no valid sequence counts as one unit, as a decoder's replacement would.
+std::size_t Utf16Length(std::string_view utf8);
+
+}  // namespace vd

@@ -1,0 +1,89 @@
+#pragma once
+// The Ludo scene's objects, under the names every area uses for them. scene/ludo_layout builds
+// the tree and fills this struct once, before the controller starts; afterwards the areas only
+// read the pointers. Element i of a field array is the object named "field[i]".
+
+#include <array>
+
+#include "engine/audio.h"
+#include "engine/components.h"
+#include "engine/game_object.h"
+
+namespace vd {
+
+// A scene object together with the component it is used for: `phoneNumber->text` reads the
+// field, `phoneNumber.object` is the object to show, hide or move.
+template <class C>
+struct Ref {
+    GameObject* object = nullptr;
+    C* component = nullptr;
+
+    Ref() = default;
+    explicit Ref(GameObject& o) : object(&o), component(&o.Add<C>()) {}
+
+    C* operator->() const { return component; }
+    C& operator*() const { return *component; }
+    void SetActive(bool active) const { object->SetActive(active); }
+    bool activeSelf() const { return object->activeSelf(); }
+};
+
+inline constexpr int kSeats = 4;
+inline constexpr int kLobbySlots = 15;
+
+struct LudoScene {
+    explicit LudoScene(AudioDevice& audio)
+        : buttonSound(audio), bubbleSound(audio), winSound(audio), diceSound(audio), cutSound(audio) {}
+
+    // Waiting image, shown while a request awaits its answer.
+    GameObject* loadingImg = nullptr;
+    GameObject* loadingImg2 = nullptr;  // its turning part
+
+    // Menus.
+    GameObject* MenuScreenObj = nullptr;
+    GameObject* GameModeObj = nullptr;
+    Ref<Image> mainAvatarBtn;
+    Ref<Image> notifyButton;
+    std::array<SpriteRef, 2> notifyIndicatorSprite;  // the bell's resting and alarm looks
+    GameObject* settingPanel = nullptr;
+    Ref<Toggle> muteAllToggle;
+    GameObject* internetCheckPanel = nullptr;
+
+    // Sign-in.
+    GameObject* loginScreen = nullptr;
+    Ref<InputField> phoneNumber;
+    Ref<InputField> loginUsernameField;  // legacy login fields, filled at start-up only
+    Ref<InputField> loginPasswordField;
+    GameObject* otpPanel = nullptr;
+    Ref<InputField> otpField;
+
+    // Profile and avatar.
+    GameObject* profilePanel = nullptr;
+    Ref<Image> profileAvatarImg;
+    GameObject* profileAvatarPanel = nullptr;
+    Ref<Image> profileAvatarSelectBtn;
+    GameObject* cameraScreenPanel = nullptr;
+    GameObject* editPhotoPanel = nullptr;
+
+    // Tournament lobby: the row template and the list the rows live in.
+    GameObject* LobbyPanel = nullptr;
+    GameObject* scrollItemTemplate = nullptr;
+    GameObject* scrollContent = nullptr;
+    std::array<GameObject*, kLobbySlots> lobbyTableObj{};  // made at start-up
+
+    // Board, per seat.
+    GameObject* gameBoard = nullptr;
+    std::array<GameObject*, kSeats> diceBtn{};
+    std::array<GameObject*, kSeats> boardAnimObj{};  // turn highlight; animator flag "BoardAnim1"
+    std::array<Ref<Image>, kSeats> avatarPlayer;
+    std::array<GameObject*, kSeats> heroRotateCircle{};  // indexed by token
+    Ref<Image> _bar;                                     // turn bar, radial fill
+
+    // Effect sounds, in soundPlay's order.
+    AudioSource buttonSound;
+    AudioSource bubbleSound;
+    AudioSource winSound;
+    AudioSource diceSound;
+    AudioSource cutSound;
+};
+
+}  // namespace vd

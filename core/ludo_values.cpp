@@ -1,0 +1,10 @@
+#include "core/ludo_values.h"
+
+namespace vd {
+
+LudoValues& LudoValues::instance() {
+    static LudoValues values;
+    return values;
+}
+
+}  // namespace vd

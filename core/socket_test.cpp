@@ -1,0 +1,44 @@
+#include "core/socket_test.h"
+
+#include <string>
+
+#include "core/test_object.h"
+#include "engine/log.h"
+
+namespace vd {
+
+SocketTest::SocketTest(std::unique_ptr<net::Transport> transport, double timeToDropAckSeconds)
+    : socket_(std::move(transport), timeToDropAckSeconds) {}
+
+void SocketTest::Start() {
+    socket_.On("connect", [this](std::string_view) { OnConnect(); });
+    socket_.On("test-event", [](std::string_view data) {
+        std::string line = "test-event: ";
+        line += data;
+        log::Info(line);
+    });
+    socket_.Connect();
+}
+
+void SocketTest::Poll(double realtime) { socket_.Dispatch(realtime); }
+
+void SocketTest::OnConnect() {
+    log::Info("SocketIO connected");
+    socket_.Emit("test-event1");
+
+    TestObject second;
+    second.test = 123;
+    second.test2 = "test1";
+    Emit(socket_, "test-event2", second);
+
+    TestObject third;
+    third.test = 1234;
+    third.test2 = "test2";
+    socket_.EmitWithAck("test-event3", third.ToJson(), [](std::string_view data) {
+        std::string line = "test-event3 acknowledged: ";
+        line += data;
+        log::Info(line);
+    });
+}
+
+}  // namespace vd

@@ -1,0 +1,412 @@
+#include "engine/automation.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <vector>
+
+#include "engine/event_system.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/operations.h"
+#include "engine/time.h"
+
+namespace vd {
+namespace {
+
+constexpr double kDefaultWaitTimeout = 10;  // seconds, for wait-for and wait-text
+
+bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimLeft(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+    return s;
+}
+
+std::string_view Trim(std::string_view s) {
+    s = TrimLeft(s);
+    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Takes the next word off the front of `rest`; `rest` keeps what follows the word's end.
+std::string_view NextWord(std::string_view& rest) {
+    rest = TrimLeft(rest);
+    std::size_t end = 0;
+    while (end < rest.size() && !IsSpace(rest[end])) ++end;
+    const std::string_view word = rest.substr(0, end);
+    rest.remove_prefix(end);
+    return word;
+}
+
+// The rest of the line after the single run of blanks that ends the previous word.
+std::string_view RestOfLine(std::string_view rest) { return TrimLeft(rest); }
+
+std::optional<double> Seconds(std::string_view word) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (word.empty() || ec != std::errc{} || end != word.data() + word.size() || !std::isfinite(v) || v < 0)
+        return std::nullopt;
+    return v;
+}
+
+bool PathMatches(const GameObject& object, std::string_view query) {
+    const GameObject* node = &object;
+    for (;;) {
+        const auto slash = query.rfind('/');
+        const std::string_view segment = slash == std::string_view::npos ? query : query.substr(slash + 1);
+        if (!node || node->name() != segment) return false;
+        if (slash == std::string_view::npos) return true;
+        query = query.substr(0, slash);
+        node = node->parent();
+    }
+}
+
+void Collect(GameObject& object, std::string_view query, GameObject*& first, int& count,
+             std::vector<std::string>* paths) {
+    if (PathMatches(object, query)) {
+        if (count++ == 0) first = &object;
+        if (paths && paths->size() < 4) paths->push_back(object.path());
+    }
+    for (const auto& child : object.children()) Collect(*child, query, first, count, paths);
+}
+
+bool ValidQuery(std::string_view query) {
+    if (query.empty() || query.front() == '/' || query.back() == '/') return false;
+    return query.find("//") == std::string_view::npos;
+}
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string Number(double v) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return ec == std::errc{} ? std::string(buffer, end) : std::string("?");
+}
+
+}  // namespace
+
+// ---- ScriptLines --------------------------------------------------------------------------
+
+void ScriptLines::Push(std::string text) {
+    std::lock_guard lock(mutex_);
+    if (closed_) return;
+    lines_.push_back({std::move(text), ++pushed_, false});
+}
+
+void ScriptLines::PushOverlong() {
+    std::lock_guard lock(mutex_);
+    if (closed_) return;
+    lines_.push_back({{}, ++pushed_, true});
+}
+
+void ScriptLines::Close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+}
+
+bool ScriptLines::Pop(Line& out) {
+    std::lock_guard lock(mutex_);
+    if (lines_.empty()) return false;
+    out = std::move(lines_.front());
+    lines_.pop_front();
+    return true;
+}
+
+bool ScriptLines::closed() const {
+    std::lock_guard lock(mutex_);
+    return closed_;
+}
+
+bool LoadScriptFile(const std::string& path, ScriptLines& lines) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > kMaxScriptLine) lines.PushOverlong();
+        else lines.Push(std::move(line));
+        line.clear();
+    }
+    lines.Close();
+    return !in.bad();
+}
+
+// ---- LineReader ---------------------------------------------------------------------------
+
+LineReader::LineReader(int fd, ScriptLines& lines) : fd_(fd), lines_(lines) {
+    if (::pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;  // falls back to polling the flag
+    thread_ = std::thread([this] { Run(); });
+}
+
+LineReader::~LineReader() {
+    stop_ = true;
+    if (wake_[1] >= 0) {
+        const char byte = 0;
+        [[maybe_unused]] auto n = ::write(wake_[1], &byte, 1);
+    }
+    thread_.join();
+    for (int fd : wake_)
+        if (fd >= 0) ::close(fd);
+}
+
+void LineReader::Run() {
+    std::string partial;
+    bool overlong = false;
+    char buffer[4096];
+    const auto finish = [&] {
+        if (overlong) lines_.PushOverlong();
+        else if (!partial.empty()) lines_.Push(std::move(partial));
+        lines_.Close();
+    };
+    while (!stop_) {
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        const int ready = ::poll(fds, wake_[0] >= 0 ? 2 : 1, wake_[0] >= 0 ? -1 : 100);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return finish();
+        }
+        if (stop_ || (fds[1].revents & POLLIN)) return;
+        if (fds[0].revents == 0) continue;
+        if (fds[0].revents & POLLNVAL) return finish();  // no standard input at all
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) return finish();
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (c != '\n') {
+                if (partial.size() < kMaxScriptLine) partial.push_back(c);
+                else overlong = true;
+                continue;
+            }
+            if (!partial.empty() && partial.back() == '\r') partial.pop_back();
+            if (overlong) lines_.PushOverlong();
+            else lines_.Push(std::move(partial));
+            partial.clear();
+            overlong = false;
+        }
+    }
+}
+
+// ---- Finding objects ----------------------------------------------------------------------
+
+ObjectMatch FindObject(GameObject& root, std::string_view query, GameObject*& found) {
+    found = nullptr;
+    if (!ValidQuery(query)) return ObjectMatch::None;
+    GameObject* first = nullptr;
+    int count = 0;
+    Collect(root, query, first, count, nullptr);
+    if (count == 0) return ObjectMatch::None;
+    if (count > 1) return ObjectMatch::Ambiguous;
+    found = first;
+    return ObjectMatch::Found;
+}
+
+// ---- Automation ---------------------------------------------------------------------------
+
+Automation::Automation(DumpScene dump) : dump_(std::move(dump)) {}
+
+void Automation::Fail(State state, int line, std::string_view what) {
+    state_ = state;
+    error_ = "script line " + std::to_string(line) + ": " + std::string(what);
+    log::Error(error_);
+}
+
+GameObject* Automation::Resolve(GameObject& root, std::string_view query, int line) {
+    GameObject* found = nullptr;
+    switch (FindObject(root, query, found)) {
+        case ObjectMatch::Found:
+            return found;
+        case ObjectMatch::None:
+            Fail(State::Error, line, "no object matches " + Quoted(query));
+            return nullptr;
+        case ObjectMatch::Ambiguous: {
+            std::vector<std::string> paths;
+            GameObject* first = nullptr;
+            int count = 0;
+            Collect(root, query, first, count, &paths);
+            std::string what = Quoted(query) + " matches " + std::to_string(count) + " objects:";
+            for (const auto& p : paths) what += " " + p;
+            if (count > static_cast<int>(paths.size())) what += " ...";
+            Fail(State::Error, line, what);
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void Automation::Step(const ScriptTarget& target) {
+    if (state_ != State::Running) return;
+    if (wait_) {
+        if (WaitEnded(target)) wait_.reset();
+        return;
+    }
+    ScriptLines::Line line;
+    while (lines_.Pop(line)) {
+        if (line.overlong) return Fail(State::Error, line.number, "line too long");
+        const std::string_view text = Trim(line.text);
+        if (text.empty() || text.front() == '#') continue;
+        return Run(line, target);
+    }
+}
+
+void Automation::Run(const ScriptLines::Line& line, const ScriptTarget& target) {
+    std::string_view rest = line.text;
+    const std::string_view command = NextWord(rest);
+    const int n = line.number;
+    const double now = target.time.realtimeSinceStartup;
+    const auto usage = [&](std::string_view form) { Fail(State::Error, n, "usage: " + std::string(form)); };
+
+    // Every command but type, wait-text and dump takes words only.
+    const auto words = [&](std::size_t min, std::size_t max, std::string_view form,
+                           std::string_view (&out)[3]) {
+        std::string_view scan = rest;
+        std::size_t count = 0;
+        for (std::string_view w = NextWord(scan); !w.empty(); w = NextWord(scan)) {
+            if (count == max) {
+                usage(form);
+                return false;
+            }
+            out[count++] = w;
+        }
+        if (count < min) usage(form);
+        return count >= min;
+    };
+    std::string_view arg[3];
+
+    if (command == "wait") {
+        if (!words(1, 1, "wait SECONDS", arg)) return;
+        const auto seconds = Seconds(arg[0]);
+        if (!seconds) return usage("wait SECONDS");
+        log::Info("script line " + std::to_string(n) + ": wait " + std::string(arg[0]));
+        wait_ = Wait{WaitKind::Seconds, {}, {}, now, *seconds, n};
+        if (WaitEnded(target)) wait_.reset();
+        return;
+    }
+    if (command == "call") {
+        if (!words(1, 2, "call OPERATION [PRESSED_NAME]", arg)) return;
+        if (!target.operations.Has(arg[0])) return Fail(State::Error, n, "no operation " + Quoted(arg[0]));
+        log::Info("script line " + std::to_string(n) + ": call " + std::string(arg[0]) +
+                  (arg[1].empty() ? "" : " as " + std::string(arg[1])));
+        // The name stays selected afterwards, as a pressed control stays selected.
+        if (!arg[1].empty()) target.events.SetSelectedName(std::string(arg[1]));
+        target.operations.Run(arg[0]);
+        return;
+    }
+    if (command == "type") {
+        const std::string_view field = NextWord(rest);
+        if (field.empty()) return usage("type FIELD [TEXT...]");
+        GameObject* object = Resolve(target.root, field, n);
+        if (!object) return;
+        auto* input = object->Get<InputField>();
+        if (!input) return Fail(State::Error, n, object->path() + " has no input field");
+        log::Info("script line " + std::to_string(n) + ": type " + object->path());
+        input->text = std::string(RestOfLine(rest));
+        return;
+    }
+    if (command == "toggle") {
+        if (!words(2, 2, "toggle FIELD on|off", arg)) return;
+        if (arg[1] != "on" && arg[1] != "off") return usage("toggle FIELD on|off");
+        GameObject* object = Resolve(target.root, arg[0], n);
+        if (!object) return;
+        auto* toggle = object->Get<Toggle>();
+        if (!toggle) return Fail(State::Error, n, object->path() + " has no toggle");
+        log::Info("script line " + std::to_string(n) + ": toggle " + object->path() + " " + std::string(arg[1]));
+        toggle->Set(arg[1] == "on");
+        return;
+    }
+    if (command == "press") {
+        if (!words(1, 1, "press OBJECT_PATH", arg)) return;
+        GameObject* object = Resolve(target.root, arg[0], n);
+        if (!object) return;
+        log::Info("script line " + std::to_string(n) + ": press " + object->path());
+        if (!target.events.Press(*object))
+            log::Warn("script line " + std::to_string(n) + ": " + object->path() +
+                      " did not react (inactive, not interactable, or input switched off)");
+        return;
+    }
+    if (command == "wait-for") {
+        constexpr std::string_view form = "wait-for OBJECT_PATH active|inactive [TIMEOUT]";
+        if (!words(2, 3, form, arg)) return;
+        if (arg[1] != "active" && arg[1] != "inactive") return usage(form);
+        double timeout = kDefaultWaitTimeout;
+        if (!arg[2].empty()) {
+            const auto t = Seconds(arg[2]);
+            if (!t) return usage(form);
+            timeout = *t;
+        }
+        log::Info("script line " + std::to_string(n) + ": wait-for " + std::string(arg[0]) + " " +
+                  std::string(arg[1]));
+        wait_ = Wait{arg[1] == "active" ? WaitKind::Active : WaitKind::Inactive, std::string(arg[0]), {}, now,
+                     timeout, n};
+        if (WaitEnded(target)) wait_.reset();
+        return;
+    }
+    if (command == "wait-text") {
+        const std::string_view path = NextWord(rest);
+        if (path.empty()) return usage("wait-text OBJECT_PATH TEXT...");
+        log::Info("script line " + std::to_string(n) + ": wait-text " + std::string(path));
+        wait_ = Wait{WaitKind::Text, std::string(path), std::string(RestOfLine(rest)), now, kDefaultWaitTimeout, n};
+        if (WaitEnded(target)) wait_.reset();
+        return;
+    }
+    if (command == "dump") {
+        const std::string file(Trim(rest));
+        if (file.empty()) return usage("dump FILE");
+        std::string why;
+        if (!dump_ || !dump_(file, why)) return Fail(State::Error, n, "dump " + file + ": " + why);
+        return;
+    }
+    if (command == "quit") {
+        if (!words(0, 0, "quit", arg)) return;
+        log::Info("script line " + std::to_string(n) + ": quit");
+        state_ = State::Quit;
+        return;
+    }
+    Fail(State::Error, n, "unknown command " + Quoted(command));
+}
+
+bool Automation::WaitEnded(const ScriptTarget& target) {
+    const Wait& w = *wait_;
+    const double elapsed = target.time.realtimeSinceStartup - w.start;
+    if (w.kind == WaitKind::Seconds) return elapsed >= w.seconds;
+
+    GameObject* object = nullptr;
+    const ObjectMatch match = FindObject(target.root, w.path, object);
+    if (match == ObjectMatch::Ambiguous) {
+        Resolve(target.root, w.path, w.line);  // reports the candidates
+        return true;
+    }
+    bool met = false;
+    if (object) {
+        switch (w.kind) {
+            case WaitKind::Active: met = object->activeInHierarchy(); break;
+            case WaitKind::Inactive: met = !object->activeInHierarchy(); break;
+            case WaitKind::Text:
+                if (const auto* input = object->Get<InputField>()) met = input->text == w.text;
+                else if (const auto* text = object->Get<Text>()) met = text->text == w.text;
+                else {
+                    Fail(State::Error, w.line, object->path() + " has no text");
+                    return true;
+                }
+                break;
+            case WaitKind::Seconds: break;
+        }
+    }
+    if (met) return true;
+    if (elapsed < w.seconds) return false;
+
+    std::string what = "timed out after " + Number(w.seconds) + " s: ";
+    if (!object) what += "no object matches " + Quoted(w.path);
+    else if (w.kind == WaitKind::Text) what += object->path() + " does not show the awaited text";
+    else what += object->path() + " is still " + (w.kind == WaitKind::Active ? "inactive" : "active");
+    Fail(State::WaitFailed, w.line, what);
+    return true;
+}
+
+}  // namespace vd

@@ -1,0 +1,500 @@
+// The WebSocket transport: keeps the Engine.IO link to the game server up on a thread of its own.
+//
+// One session per connection attempt, read top to bottom: resolve, connect, TLS handshake (wss),
+// WebSocket handshake, Engine.IO open packet, Socket.IO connect ("40"), then the read loop with
+// the client's pings. Any failure ends the session with one log line naming the step; the
+// transport then reports the link down (if it was up) and tries again after reconnectTime.
+//
+// Rules:
+//   - everything below runs on the io thread, except Start/Send/Close, which only post to it;
+//   - what reaches the InboundQueue comes from parsed packets only; a malformed packet is
+//     logged and dropped, and the link goes on;
+//   - one write is in flight at a time; later packets wait in the session's outbox;
+//   - Close() returns within about a second whatever the peer does: name lookups run on a
+//     detached thread, and a hard deadline stops the io_context if the goodbye stalls.
+
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <type_traits>
+
+#include "engine/log.h"
+#include "net/codec.h"
+#include "net/socket.h"
+
+namespace vd::net {
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace ssl = asio::ssl;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using error_code = boost::system::error_code;
+
+constexpr auto kConnectTimeout = std::chrono::seconds(10);  // resolve through the "40"
+constexpr auto kCloseGrace = std::chrono::milliseconds(800);
+constexpr int kMinReconnectMs = 100;                  // a zero setting must not spin
+constexpr std::size_t kMaxMessageBytes = 8u << 20;   // avatars travel as Base64 inside events
+constexpr std::size_t kMaxEarlyItems = 1024;          // events sent before the server's "40"
+constexpr char kTarget[] = "/socket.io/?EIO=3&transport=websocket";
+
+using PlainWs = websocket::stream<beast::tcp_stream>;
+using TlsWs = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
+// Lets a detached name lookup hand its result back only while the io_context still exists.
+struct ResolveGate {
+    std::mutex mutex;
+    asio::io_context* ioc = nullptr;
+};
+
+class Session {
+public:
+    virtual ~Session() = default;
+    virtual void Run() = 0;
+    virtual void Write(std::string frame) = 0;
+    virtual void Shutdown() = 0;  // the goodbye when up, an abort otherwise
+};
+
+std::string HostForLookup(const std::string& url) {
+    if (url.size() > 2 && url.front() == '[' && url.back() == ']') return url.substr(1, url.size() - 2);
+    return url;
+}
+
+class WebSocketTransport final : public Transport {
+public:
+    explicit WebSocketTransport(const LinkSettings& settings);
+    ~WebSocketTransport() override { Close(); }
+
+    void Start(InboundQueue& queue) override;
+    void Send(std::string packet) override;
+    void Close() override;
+
+    // Called by the current session, on the io thread.
+    void SessionUp();
+    void SessionPush(Inbound item) { queue_->Push(std::move(item)); }
+    void SessionEnded(Session& session);
+
+    const LinkSettings& settings() const { return settings_; }
+    const std::shared_ptr<ResolveGate>& gate() const { return gate_; }
+
+private:
+    void Connect();
+    void Shutdown();
+
+    LinkSettings settings_;
+    std::string address_;
+    std::optional<ssl::context> tls_;  // before ioc_: sessions left in its queue die with it
+    asio::io_context ioc_{1};
+    asio::steady_timer reconnect_{ioc_};
+    asio::steady_timer hardStop_{ioc_};
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
+    std::shared_ptr<Session> session_;
+    std::shared_ptr<ResolveGate> gate_ = std::make_shared<ResolveGate>();
+    InboundQueue* queue_ = nullptr;
+    bool upPushed_ = false;  // io thread
+    bool closing_ = false;   // io thread
+    bool closed_ = false;    // frame loop
+    std::thread thread_;
+};
+
+template <class Ws>
+class WsSession final : public Session, public std::enable_shared_from_this<WsSession<Ws>> {
+    static constexpr bool kSecure = std::is_same_v<Ws, TlsWs>;
+
+public:
+    template <class... StreamArgs>
+    WsSession(WebSocketTransport& owner, asio::io_context& ioc, StreamArgs&... streamArgs)
+        : owner_(owner), ws_(ioc, streamArgs...), deadline_(ioc), pingTimer_(ioc) {
+        const LinkSettings& s = owner_.settings();
+        host_ = HostForLookup(s.url);
+        port_ = s.port != 0 ? static_cast<std::uint16_t>(s.port) : (kSecure ? 443 : 80);
+        hostHeader_ = s.url;
+        error_code ec;
+        const auto address = asio::ip::make_address(host_, ec);
+        isAddress_ = !ec;
+        if (isAddress_ && address.is_v6() && hostHeader_.front() != '[') hostHeader_ = "[" + host_ + "]";
+        if (s.port != 0) hostHeader_ += ":" + std::to_string(s.port);
+    }
+
+    void Run() override {
+        // One deadline covers every step up to the server's "40".
+        deadline_.expires_after(kConnectTimeout);
+        deadline_.async_wait([self = this->shared_from_this()](error_code ec) {
+            if (!ec) self->Fail(self->step_, asio::error::timed_out);
+        });
+        Resolve();
+    }
+
+    void Write(std::string frame) override {
+        if (ended_ || closing_) return;
+        outbox_.push_back(std::move(frame));
+        if (outbox_.size() == 1) WriteNext();
+    }
+
+    void Shutdown() override {
+        if (ended_) return;
+        if (!up_) return End({});
+        // Say goodbye in order after whatever is already queued, then close the WebSocket.
+        Write("41");
+        Write("1");
+        closing_ = true;
+    }
+
+private:
+    void Resolve() {
+        step_ = "resolve";
+        error_code ec;
+        const auto address = asio::ip::make_address(host_, ec);
+        if (!ec) return Connect(tcp::resolver::results_type::create(tcp::endpoint(address, port_), host_, std::to_string(port_)));
+
+        // A lookup cannot be abandoned inside the io_context, so it runs on a thread of its own
+        // that keeps nothing of ours alive.
+        std::weak_ptr<WsSession> weak = this->shared_from_this();
+        std::thread([gate = owner_.gate(), weak, host = host_, service = std::to_string(port_)] {
+            error_code ec;
+            tcp::resolver::results_type results;
+            {
+                asio::io_context local;
+                tcp::resolver resolver(local);
+                results = resolver.resolve(host, service, ec);
+            }
+            std::lock_guard lock(gate->mutex);
+            if (gate->ioc)
+                asio::post(*gate->ioc, [weak, ec, results] {
+                    if (auto self = weak.lock()) self->OnResolve(ec, results);
+                });
+        }).detach();
+    }
+
+    void OnResolve(error_code ec, const tcp::resolver::results_type& results) {
+        if (ended_) return;
+        if (ec) return Fail("resolve", ec);
+        Connect(results);
+    }
+
+    void Connect(const tcp::resolver::results_type& results) {
+        // Open the TCP connection to the first address that answers.
+        step_ = "connect";
+        beast::get_lowest_layer(ws_).async_connect(results, [self = this->shared_from_this()](error_code ec, const tcp::endpoint&) {
+            self->OnConnect(ec);
+        });
+    }
+
+    void OnConnect(error_code ec) {
+        if (ended_) return;
+        if (ec) return Fail("connect", ec);
+        beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ec);
+        if constexpr (kSecure) {
+            // Check the server's certificate against its name; send the name (SNI) unless it is
+            // a literal address.
+            step_ = "TLS handshake";
+            auto& tls = ws_.next_layer();
+            if (!isAddress_ && !SSL_set_tlsext_host_name(tls.native_handle(), host_.c_str()))
+                return Fail("TLS handshake", error_code(static_cast<int>(::ERR_get_error()), asio::error::get_ssl_category()));
+            tls.set_verify_mode(ssl::verify_peer);
+            tls.set_verify_callback(ssl::host_name_verification(host_));
+            tls.async_handshake(ssl::stream_base::client, [self = this->shared_from_this()](error_code ec) {
+                if (self->ended_) return;
+                if (ec) return self->Fail("TLS handshake", ec);
+                self->Handshake();
+            });
+        } else {
+            Handshake();
+        }
+    }
+
+    void Handshake() {
+        // Upgrade to WebSocket. Engine.IO pings keep the link alive, so no WebSocket keep-alive.
+        step_ = "WebSocket handshake";
+        ws_.set_option(websocket::stream_base::timeout{std::chrono::seconds(5), websocket::stream_base::none(), false});
+        ws_.set_option(websocket::stream_base::decorator([](websocket::request_type& req) {
+            req.set(beast::http::field::user_agent, "vandoro");
+        }));
+        ws_.read_message_max(kMaxMessageBytes);
+        ws_.async_handshake(hostHeader_, kTarget, [self = this->shared_from_this()](error_code ec) {
+            if (self->ended_) return;
+            if (ec) return self->Fail("WebSocket handshake", ec);
+            self->step_ = "open packet";
+            self->Read();
+        });
+    }
+
+    void Read() {
+        ws_.async_read(buffer_, [self = this->shared_from_this()](error_code ec, std::size_t) { self->OnRead(ec); });
+    }
+
+    void OnRead(error_code ec) {
+        if (ended_) return;
+        if (closing_ && ec) return End({});  // our own goodbye
+        if (ec == websocket::error::closed) return End("the server closed the WebSocket");
+        if (ec) return Fail(step_ == "up" ? "read" : step_, ec);
+        const auto data = buffer_.cdata();
+        const std::string_view frame(static_cast<const char*>(data.data()), data.size());
+        if (ws_.got_text()) HandleFrame(frame);
+        else log::Warn("link: binary message dropped");
+        buffer_.consume(buffer_.size());
+        if (!ended_) Read();
+    }
+
+    void HandleFrame(std::string_view frame) {
+        const auto eio = codec::ParseEio(frame);
+        if (!eio) return log::Warn("link: malformed Engine.IO frame dropped");
+        if (!opened_) {
+            if (eio->type != codec::EioType::Open || !codec::ParseOpen(eio->data))
+                return Fail("open packet", asio::error::invalid_argument);
+            // The server's pingInterval and pingTimeout are not ours to follow: settings govern.
+            opened_ = true;
+            step_ = "namespace connect";
+            return;
+        }
+        switch (eio->type) {
+        case codec::EioType::Message: return HandleMessage(eio->data);
+        case codec::EioType::Ping: return Write("3" + std::string(eio->data));
+        case codec::EioType::Pong:
+            if (awaitingPong_) {
+                awaitingPong_ = false;
+                deadline_.cancel();
+            }
+            return;
+        case codec::EioType::Close: return End("the server closed the link");
+        default: return;  // open again, upgrade, noop: nothing to do
+        }
+    }
+
+    void HandleMessage(std::string_view packet) {
+        std::string why;
+        auto sio = codec::ParseSio(packet, &why);
+        if (!sio) return log::Warn("link: packet dropped: " + why);
+        switch (sio->type) {
+        case codec::SioType::Connect:
+            if (!up_) GoUp();
+            return;
+        case codec::SioType::Disconnect: return End("the server disconnected the client");
+        case codec::SioType::Event:
+            return Deliver({Inbound::Kind::Event, std::move(sio->name), std::move(sio->data), -1});
+        case codec::SioType::Ack:
+            return Deliver({Inbound::Kind::Ack, {}, std::move(sio->data), sio->id});
+        case codec::SioType::Error:
+            return log::Warn("link: the server reported an error: " + sio->data.substr(0, 200));
+        default: return;
+        }
+    }
+
+    void GoUp() {
+        up_ = true;
+        step_ = "up";
+        deadline_.cancel();
+        owner_.SessionUp();
+        // Events the server sent before its "40" belong after "connect", as on any client.
+        for (Inbound& item : early_) owner_.SessionPush(std::move(item));
+        early_.clear();
+        SchedulePing();
+    }
+
+    void Deliver(Inbound item) {
+        if (up_) return owner_.SessionPush(std::move(item));
+        if (early_.size() < kMaxEarlyItems) early_.push_back(std::move(item));
+        else log::Warn("link: event before the namespace connect dropped");
+    }
+
+    void SchedulePing() {
+        const int interval = owner_.settings().pingInterval;
+        if (interval <= 0) return;
+        pingTimer_.expires_after(std::chrono::milliseconds(interval));
+        pingTimer_.async_wait([self = this->shared_from_this()](error_code ec) {
+            if (!ec && !self->ended_) self->Ping();
+        });
+    }
+
+    void Ping() {
+        // Ping, and give the server pingTimeout to answer the oldest unanswered ping.
+        Write("2");
+        const int timeout = owner_.settings().pingTimeout;
+        if (!awaitingPong_ && timeout > 0) {
+            awaitingPong_ = true;
+            deadline_.expires_after(std::chrono::seconds(timeout));
+            deadline_.async_wait([self = this->shared_from_this()](error_code ec) {
+                if (!ec && self->awaitingPong_) self->Fail("pong wait", asio::error::timed_out);
+            });
+        }
+        SchedulePing();
+    }
+
+    void WriteNext() {
+        ws_.text(true);
+        ws_.async_write(asio::buffer(outbox_.front()), [self = this->shared_from_this()](error_code ec, std::size_t) {
+            self->OnWrite(ec);
+        });
+    }
+
+    void OnWrite(error_code ec) {
+        if (ended_) return;
+        if (ec) return Fail("write", ec);
+        outbox_.pop_front();
+        if (!outbox_.empty()) return WriteNext();
+        if (closing_) {
+            ws_.async_close(websocket::close_code::normal, [self = this->shared_from_this()](error_code) { self->End({}); });
+        }
+    }
+
+    void Fail(std::string_view step, error_code ec) {
+        if (ended_) return;
+        log::Warn("link: " + std::string(step) + " failed: " + ec.message());
+        Finish();
+    }
+
+    void End(std::string_view reason) {
+        if (ended_) return;
+        if (!reason.empty()) log::Warn("link: " + std::string(reason));
+        Finish();
+    }
+
+    void Finish() {
+        ended_ = true;
+        deadline_.cancel();
+        pingTimer_.cancel();
+        beast::get_lowest_layer(ws_).close();  // completes whatever is pending with an abort
+        owner_.SessionEnded(*this);
+    }
+
+    WebSocketTransport& owner_;
+    Ws ws_;
+    asio::steady_timer deadline_;  // the connect steps, then the wait for a pong
+    asio::steady_timer pingTimer_;
+    beast::flat_buffer buffer_;
+    std::deque<std::string> outbox_;
+    std::vector<Inbound> early_;
+    std::string host_, hostHeader_;
+    std::uint16_t port_ = 0;
+    bool isAddress_ = false;
+    std::string_view step_ = "resolve";
+    bool opened_ = false;
+    bool up_ = false;
+    bool awaitingPong_ = false;
+    bool closing_ = false;
+    bool ended_ = false;
+};
+
+WebSocketTransport::WebSocketTransport(const LinkSettings& settings)
+    : settings_(settings), address_(ConnectionAddress(settings)) {
+    if (!settings_.secure) return;
+    tls_.emplace(ssl::context::tls_client);
+    tls_->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                      ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+    tls_->set_verify_mode(ssl::verify_peer);
+    error_code ec;
+    tls_->set_default_verify_paths(ec);
+    if (ec) log::Warn("link: the system's trusted certificates could not be loaded: " + ec.message());
+    if (!settings_.caFile.empty()) {
+        tls_->load_verify_file(settings_.caFile, ec);
+        if (ec) log::Warn("link: the extra trusted certificates could not be loaded: " + ec.message());
+    }
+}
+
+void WebSocketTransport::Start(InboundQueue& queue) {
+    if (closed_ || thread_.joinable()) return;
+    queue_ = &queue;
+    gate_->ioc = &ioc_;
+    work_.emplace(ioc_.get_executor());
+    asio::post(ioc_, [this] { Connect(); });
+    thread_ = std::thread([this] {
+        for (;;) {
+            try {
+                ioc_.run();
+                return;
+            } catch (const std::exception& e) {
+                log::Error(std::string("link: network thread: ") + e.what());
+            }
+        }
+    });
+}
+
+void WebSocketTransport::Send(std::string packet) {
+    if (closed_ || !thread_.joinable()) return;
+    packet.insert(packet.begin(), static_cast<char>(codec::EioType::Message));
+    asio::post(ioc_, [this, frame = std::move(packet)]() mutable {
+        if (session_ && upPushed_) session_->Write(std::move(frame));
+    });
+}
+
+void WebSocketTransport::Close() {
+    if (closed_) return;
+    closed_ = true;
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(gate_->mutex);
+        gate_->ioc = nullptr;
+    }
+    asio::post(ioc_, [this] { Shutdown(); });
+    thread_.join();
+}
+
+void WebSocketTransport::Connect() {
+    if (closing_) return;
+    if (tls_) session_ = std::make_shared<WsSession<TlsWs>>(*this, ioc_, *tls_);
+    else session_ = std::make_shared<WsSession<PlainWs>>(*this, ioc_);
+    session_->Run();
+}
+
+void WebSocketTransport::Shutdown() {
+    closing_ = true;
+    work_.reset();
+    reconnect_.cancel();
+    if (!session_) return;
+    // The goodbye gets a short grace; a peer that does not answer it is left behind.
+    hardStop_.expires_after(kCloseGrace);
+    hardStop_.async_wait([this](error_code ec) {
+        if (!ec) ioc_.stop();
+    });
+    session_->Shutdown();
+}
+
+void WebSocketTransport::SessionUp() {
+    upPushed_ = true;
+    log::Info("link: up at " + address_);
+    queue_->Push({Inbound::Kind::Up, {}, {}, -1});
+}
+
+void WebSocketTransport::SessionEnded(Session& session) {
+    if (&session != session_.get()) return;
+    session_.reset();
+    if (upPushed_) {
+        upPushed_ = false;
+        queue_->Push({Inbound::Kind::Down, {}, {}, -1});
+    }
+    if (closing_) {
+        hardStop_.cancel();
+        return;
+    }
+    reconnect_.expires_after(std::chrono::milliseconds(std::max(settings_.reconnectTime, kMinReconnectMs)));
+    reconnect_.async_wait([this](error_code ec) {
+        if (!ec) Connect();
+    });
+}
+
+}  // namespace
+
+std::unique_ptr<Transport> MakeWebSocketTransport(const LinkSettings& settings) {
+    return std::make_unique<WebSocketTransport>(settings);
+}
+
+}  // namespace vd::net

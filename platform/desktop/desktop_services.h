@@ -1,0 +1,84 @@
+#pragma once
+// Desktop stand-ins for the phone's device services. A desktop has no share sheet, camera,
+// vibration motor or crop screen, so each of these does the nearest useful thing and says so
+// in the log; none of them blocks the frame loop. Services that answer later post their
+// callback to a FrameQueue, which the program runs once per frame, so every callback runs on
+// the frame loop and never inside the call that asked. (The URL opener, the gallery picker and
+// the random sources have files of their own; the clipboard and screen sleep need SDL and live
+// in platform/sdl.)
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/device.h"
+#include "platform/desktop/frame_queue.h"
+
+namespace vd {
+
+// Sharing puts the text on the clipboard and reports an unknown outcome with no app chosen.
+// Installed apps are what VANDORO_INSTALLED_APPS lists (comma-separated package names), so QA
+// can play a device that has, say, a messenger installed.
+class DesktopShareSheet final : public ShareSheet {
+public:
+    DesktopShareSheet(Clipboard& clipboard, FrameQueue& queue);  // reads VANDORO_INSTALLED_APPS
+    DesktopShareSheet(Clipboard& clipboard, FrameQueue& queue, std::string_view installedApps);
+    bool IsAppInstalled(std::string_view package) const override;
+    void Share(const ShareRequest& request, Done done) override;
+
+private:
+    Clipboard& clipboard_;
+    FrameQueue& queue_;
+    std::set<std::string, std::less<>> installed_;
+};
+
+class DesktopVibrator final : public Vibrator {
+public:
+    void Vibrate() override;
+};
+
+// No camera: cameraCount() is 0 and a capture answers with an empty path.
+class DesktopCamera final : public Camera {
+public:
+    explicit DesktopCamera(FrameQueue& queue) : queue_(queue) {}
+    void TakePicture(int maxSize, std::function<void(std::string path)> done) override;
+    int cameraCount() const override { return 0; }
+
+private:
+    FrameQueue& queue_;
+};
+
+// No crop screen: the crop is the largest centred region whose aspect ratio is 1, or the
+// nearest ratio the settings allow (a limit of 0 is no limit). The result arrives on the next
+// frame; until then the cropper counts as open.
+class DesktopImageCropper final : public ImageCropper {
+public:
+    explicit DesktopImageCropper(FrameQueue& queue) : queue_(queue) {}
+    bool IsOpen() const override { return *pending_ > 0; }
+    void Open(std::shared_ptr<const Picture> image, const CropSettings& settings,
+              std::function<void(std::shared_ptr<const Picture>)> done) override;
+
+    static std::shared_ptr<Picture> CropCentre(const Picture& image, const CropSettings& settings);
+
+private:
+    FrameQueue& queue_;
+    std::shared_ptr<int> pending_ = std::make_shared<int>(0);  // shared with queued answers
+};
+
+// A random (version 4) UUID made once per data directory and kept in its file "device-id".
+// A file that does not hold a UUID is replaced by a new one.
+class DesktopDeviceIdentity final : public DeviceIdentity {
+public:
+    explicit DesktopDeviceIdentity(const std::filesystem::path& dataDir);
+    std::string UniqueIdentifier() const override { return id_; }
+
+    static std::string NewUuid();
+    static bool IsUuid(std::string_view text);
+
+private:
+    std::string id_;
+};
+
+}  // namespace vd
