@@ -16,6 +16,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/time.h"
@@ -86,6 +87,9 @@ struct WaitRealtime {
 };
 // Checked once per frame; resumes on the first frame the condition holds.
 struct WaitUntil {
+    // Not an aggregate on purpose: g++ 12 duplicates a braced aggregate temporary in a co_await
+    // operand and frees the condition twice. With a constructor the temporary is made once.
+    WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
     bool await_ready() const { return condition(); }
     void await_suspend(Sequence::Handle h) { h.promise().wait = WaitKind::Until; h.promise().condition = std::move(condition); }

@@ -48,8 +48,8 @@ Socket::~Socket() { Close(); }
 
 void Socket::On(std::string name, Handler handler) {
     if (!handler) return;
-    // A handler that registers another while events are being handed out must not move the
-    // handler that is running; the new one joins after this frame's batch.
+    // A handler that registers another while an item is being handed out must not move the
+    // handler that is running; the new one joins once that item is done.
     if (dispatching_) {
         lateHandlers_.emplace_back(std::move(name), std::move(handler));
         return;
@@ -115,18 +115,23 @@ void Socket::Dispatch(double now) {
             RunAck(item.id, item.data);
             break;
         }
+        AddLateHandlers();
     }
     dispatching_ = false;
+    AddLateHandlers();
     batch_.clear();
-
-    for (auto& [name, handler] : lateHandlers_) handlers_[std::move(name)].push_back(std::move(handler));
-    lateHandlers_.clear();
 
     const auto expired = [&](const PendingAck& ack) { return now_ - ack.sentAt > timeToDropAck_; };
     if (std::any_of(acks_.begin(), acks_.end(), expired)) {
         const auto dropped = std::erase_if(acks_, expired);
         log::Warn("link: dropped " + std::to_string(dropped) + " unanswered acknowledgement request(s)");
     }
+}
+
+void Socket::AddLateHandlers() {
+    if (lateHandlers_.empty()) return;
+    for (auto& [name, handler] : lateHandlers_) handlers_[std::move(name)].push_back(std::move(handler));
+    lateHandlers_.clear();
 }
 
 void Socket::Raise(std::string_view name, std::string_view data) {

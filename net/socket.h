@@ -89,6 +89,7 @@ public:
 private:
     void Raise(std::string_view name, std::string_view data);
     void RunAck(int id, std::string_view data);
+    void AddLateHandlers();
 
     std::unique_ptr<Transport> transport_;
     InboundQueue queue_;

@@ -98,7 +98,8 @@ struct Hub {
     }
 
     TransportOptions options;
-    asio::io_context ioc{1};
+    // Remade by each Stop(), so that nothing of a stopped run (sessions, timers) lingers.
+    std::unique_ptr<asio::io_context> ioc = std::make_unique<asio::io_context>(1);
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
     std::optional<tcp::acceptor> acceptor;
     std::thread thread;
@@ -119,13 +120,13 @@ struct Hub {
     void Raise(const Event& e);
     Response Serve(const Request& request) const;
 
-    bool OnIoThread() { return ioc.get_executor().running_in_this_thread(); }
+    bool OnIoThread() { return ioc->get_executor().running_in_this_thread(); }
     // Runs `task` on the io thread and waits for it, or runs it at once when already there.
     template <class F>
     void RunAndWait(F&& task) {
         if (!running || OnIoThread()) return task();
         std::promise<void> done;
-        asio::post(ioc, [&] {
+        asio::post(*ioc, [&] {
             task();
             done.set_value();
         });
@@ -161,7 +162,11 @@ public:
         queuedBytes_ += frame.size();
         if (queuedBytes_ > hub_.options.maxQueuedBytes) {
             vd::log::Warn("server: connection " + std::to_string(id_) + " stopped reading, dropping it");
-            return Abort("transport error");
+            // Later: the caller may be walking the session map this would change.
+            closing_ = true;
+            closeReason_ = "transport error";
+            asio::post(ws_.get_executor(), [self = shared_from_this()] { self->Abort(self->closeReason_); });
+            return;
         }
         queue_.push_back(std::move(frame));
         if (queue_.size() == 1) WriteNext();
@@ -397,7 +402,7 @@ bool Hub::Listen(std::uint16_t wanted, std::string* error) {
     auto address = asio::ip::make_address(options.host, ec);
     if (ec) return fail("address " + options.host);
     tcp::endpoint endpoint(address, wanted);
-    acceptor.emplace(ioc);
+    acceptor.emplace(*ioc);
     ++listenGeneration;
     if (acceptor->open(endpoint.protocol(), ec); ec) return fail("open");
     if (acceptor->set_option(asio::socket_base::reuse_address(true), ec); ec) return fail("reuse_address");
@@ -466,12 +471,12 @@ bool Transport::Start(std::string* error) {
     if (hub.running) return true;
     if (!hub.Listen(hub.options.port, error)) return false;
     hub.Accept();
-    hub.work.emplace(hub.ioc.get_executor());
+    hub.work.emplace(hub.ioc->get_executor());
     hub.running = true;
     hub.thread = std::thread([&hub] {
         for (;;) {
             try {
-                hub.ioc.run();
+                hub.ioc->run();
                 return;
             } catch (const std::exception& ex) {
                 vd::log::Error(std::string("server: io thread: ") + ex.what());
@@ -487,17 +492,17 @@ void Transport::Stop() {
     if (hub.OnIoThread()) return vd::log::Error("server: Stop() called from a handler, ignored");
     hub.RunAndWait([&] {
         if (hub.acceptor) hub.acceptor->close();
-        auto sessions = std::move(hub.sessions);
-        for (auto& [id, session] : sessions) session->Abort({});
+        for (auto& [id, session] : std::exchange(hub.sessions, {})) session->Abort({});
         hub.connections = 0;
     });
     hub.work.reset();
-    hub.ioc.stop();
+    hub.ioc->stop();
     if (hub.thread.joinable()) hub.thread.join();
     hub.running = false;
     hub.acceptor.reset();
     hub.port = 0;
-    hub.ioc.restart();
+    // Destroys every pending operation, and with them the sessions they still hold.
+    hub.ioc = std::make_unique<asio::io_context>(1);
 }
 
 bool Transport::running() const { return impl_->running; }
@@ -505,7 +510,7 @@ std::uint16_t Transport::port() const { return impl_->port; }
 std::size_t Transport::connectionCount() const { return impl_->connections; }
 
 void Transport::Post(std::function<void()> task) {
-    asio::post(impl_->ioc, [task = std::move(task)] {
+    asio::post(*impl_->ioc, [task = std::move(task)] {
         try {
             task();
         } catch (const std::exception& ex) {
@@ -515,7 +520,7 @@ void Transport::Post(std::function<void()> task) {
 }
 
 void Transport::After(std::chrono::milliseconds delay, std::function<void()> task) {
-    auto timer = std::make_shared<asio::steady_timer>(impl_->ioc, delay);
+    auto timer = std::make_shared<asio::steady_timer>(*impl_->ioc, delay);
     timer->async_wait([this, timer, task = std::move(task)](error_code ec) mutable {
         if (!ec) Post(std::move(task));
     });
@@ -525,7 +530,7 @@ void Transport::Emit(ConnectionId to, std::string_view name, std::string_view da
     if (!impl_->running) return;
     std::string frame = "4";
     net::codec::AppendEvent(frame, name, data);
-    asio::dispatch(impl_->ioc, [hub = impl_.get(), to, frame = std::move(frame)]() mutable {
+    asio::dispatch(*impl_->ioc, [hub = impl_.get(), to, frame = std::move(frame)]() mutable {
         if (auto it = hub->sessions.find(to); it != hub->sessions.end()) it->second->Send(std::move(frame));
     });
 }
@@ -534,7 +539,7 @@ void Transport::Broadcast(std::string_view name, std::string_view data) {
     if (!impl_->running) return;
     std::string frame = "4";
     net::codec::AppendEvent(frame, name, data);
-    asio::dispatch(impl_->ioc, [hub = impl_.get(), frame = std::move(frame)] {
+    asio::dispatch(*impl_->ioc, [hub = impl_.get(), frame = std::move(frame)] {
         for (auto& [id, session] : hub->sessions) session->Send(frame);
     });
 }
@@ -543,14 +548,14 @@ void Transport::Ack(ConnectionId to, int ackId, std::string_view argsArray) {
     if (!impl_->running) return;
     std::string frame = "4";
     net::codec::AppendAck(frame, ackId, argsArray);
-    asio::dispatch(impl_->ioc, [hub = impl_.get(), to, frame = std::move(frame)]() mutable {
+    asio::dispatch(*impl_->ioc, [hub = impl_.get(), to, frame = std::move(frame)]() mutable {
         if (auto it = hub->sessions.find(to); it != hub->sessions.end()) it->second->Send(std::move(frame));
     });
 }
 
 void Transport::Close(ConnectionId connection) {
     if (!impl_->running) return;
-    asio::dispatch(impl_->ioc, [hub = impl_.get(), connection] {
+    asio::dispatch(*impl_->ioc, [hub = impl_.get(), connection] {
         if (auto it = hub->sessions.find(connection); it != hub->sessions.end()) it->second->Close("server close", true);
     });
 }

@@ -45,7 +45,9 @@ protected:
         }
         socket_->On("test-event", [this](std::string_view data) { greetings_.emplace_back(data); });
         socket_->Connect();
-        ASSERT_TRUE(Pump([&] { return Count("connect") == 1; }, 10s)) << "no connect from the client";
+        // The greeting too, so that no test begins with something still in flight.
+        ASSERT_TRUE(Pump([&] { return Count("connect") == 1 && greetings_.size() == 1; }, 10s))
+            << "no connect from the client";
     }
 
     // The frame loop: hands out what arrived until `done` holds or the time is up.
@@ -141,7 +143,7 @@ TEST_F(LinkAgainstPeer, AcknowledgementsFindTheirOwnRequest) {
     ASSERT_TRUE(Pump([&] { return answers.size() == 2; }, 5s)) << answers.size() << " answered";
 
     std::vector<std::pair<std::string, std::string>> acked;
-    for (const PeerLine& l : peer_.Lines(PeerLine::Kind::Acked)) acked.emplace_back(l.name, l.json);
+    for (const PeerLine& l : peer_.WaitForCount(PeerLine::Kind::Acked, 2)) acked.emplace_back(l.name, l.json);
     EXPECT_EQ(answers, acked);
     EXPECT_EQ(answers[0].first, "test-event3");
     EXPECT_EQ(answers[1].second, R"([{"ack":"test-event2","got":{"test":123,"test2":"test1"}}])");
@@ -165,8 +167,8 @@ TEST_F(LinkAgainstPeer, ReconnectsAfterTheServerDropsIt) {
     ASSERT_TRUE(Pump([&] { return Count("connect") == 2; }, 10s)) << "the client did not come back";
     EXPECT_EQ(seen_, (std::vector<std::string>{"connect", "disconnect", "connect"}));
 
-    const auto drops = peer_.Lines(PeerLine::Kind::Disconnect);
-    const auto connects = peer_.Lines(PeerLine::Kind::Connect);
+    const auto drops = peer_.WaitForCount(PeerLine::Kind::Disconnect, 1);
+    const auto connects = peer_.WaitForCount(PeerLine::Kind::Connect, 2);
     ASSERT_EQ(drops.size(), 1u);
     ASSERT_EQ(connects.size(), 2u);
     EXPECT_LE(connects[1].t - drops[0].t, kReconnectMs + 1000);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -26,12 +27,13 @@ std::optional<PeerLine> ParseLine(const std::string& text) {
         {"connect", PeerLine::Kind::Connect}, {"disconnect", PeerLine::Kind::Disconnect},
         {"ping", PeerLine::Kind::Ping},       {"event", PeerLine::Kind::Event},
         {"sent", PeerLine::Kind::Sent},       {"acked", PeerLine::Kind::Acked},
+        {"command", PeerLine::Kind::Command},
     };
     for (const Row& row : kKinds) {
         if (!args->Has(row.key)) continue;
         line.kind = row.kind;
         const bool named = row.kind == PeerLine::Kind::Event || row.kind == PeerLine::Kind::Sent ||
-                           row.kind == PeerLine::Kind::Acked;
+                           row.kind == PeerLine::Kind::Acked || row.kind == PeerLine::Kind::Command;
         if (named) line.name = args->String(row.key);
         line.sid = named ? args->String("sid") : args->String(row.key);
         line.raw = args->String("raw");
@@ -103,6 +105,13 @@ bool Peer::Start(const Options& options, std::string* why) {
     return port_ > 0;
 }
 
+bool Peer::Command(std::string_view line) {
+    const auto done = [&](const PeerLine& l) { return l.kind == PeerLine::Kind::Command && l.name == line; };
+    const std::size_t before = Lines().size();
+    if (!process_.WriteLine(line)) return false;
+    return WaitFor(done, 5s, before).has_value();
+}
+
 bool Peer::Stop() {
     process_.WriteLine("stop");
     if (process_.WaitExit(10s)) return true;
@@ -118,6 +127,18 @@ std::vector<PeerLine> Peer::Lines(PeerLine::Kind kind) const {
     std::vector<PeerLine> all = Lines();
     std::erase_if(all, [kind](const PeerLine& line) { return line.kind != kind; });
     return all;
+}
+
+std::vector<PeerLine> Peer::WaitForCount(PeerLine::Kind kind, std::size_t count,
+                                         std::chrono::milliseconds timeout) const {
+    process_.WaitForLines(
+        [&](const std::vector<std::string>& texts) {
+            const auto lines = ParseAll(texts);
+            return std::count_if(lines.begin(), lines.end(), [&](const PeerLine& l) { return l.kind == kind; }) >=
+                   static_cast<std::ptrdiff_t>(count);
+        },
+        timeout);
+    return Lines(kind);
 }
 
 std::optional<PeerLine> Peer::WaitFor(const std::function<bool(const PeerLine&)>& match,

@@ -17,10 +17,10 @@ using namespace std::chrono_literals;
 
 // One line of the peer's log. Times are the wall clock in milliseconds (see WallMs).
 struct PeerLine {
-    enum class Kind { Connect, Disconnect, Ping, Event, Sent, Acked };
+    enum class Kind { Connect, Disconnect, Ping, Event, Sent, Acked, Command };
     Kind kind = Kind::Event;
     std::string sid;     // the client connection it concerns (not for Sent)
-    std::string name;    // Event, Sent, Acked: the event's name
+    std::string name;    // Event, Sent, Acked: the event's name; Command: the command
     std::string raw;     // Event: the Socket.IO packet exactly as the client wrote it
     std::string json;    // Sent: the argument as the peer wrote it ("" for none);
                          // Acked: the JSON array of the acknowledgement's arguments
@@ -45,12 +45,17 @@ public:
     int port() const { return port_; }
     double startedAt() const { return startedAt_; }  // when it began to listen
 
-    bool Command(std::string_view line) { return process_.WriteLine(line); }
+    // Sends one command and waits until the peer has carried it out.
+    bool Command(std::string_view line);
     bool Stop();  // closes the server's connections and waits for it to exit
     void Kill();  // as a crash would: no goodbye to anyone
 
     std::vector<PeerLine> Lines() const;
     std::vector<PeerLine> Lines(PeerLine::Kind kind) const;
+    // The lines of one kind, once there are at least `count` of them or the time is up. The peer
+    // logs on a pipe of its own, so a line may come in a moment after the client saw its effect.
+    std::vector<PeerLine> WaitForCount(PeerLine::Kind kind, std::size_t count,
+                                       std::chrono::milliseconds timeout = 5s) const;
     // The first line, at or after index `from` of Lines(), for which `match` holds.
     std::optional<PeerLine> WaitFor(const std::function<bool(const PeerLine&)>& match,
                                     std::chrono::milliseconds timeout, std::size_t from = 0) const;

@@ -17,6 +17,7 @@
 //                                                       as serialized ("" for none)
 //   {"acked":NAME,"json":TEXT,"sid":SID,"t":MS}         an acknowledgement this server answered, TEXT
 //                                                       the JSON array of its arguments
+//   {"command":LINE,"t":MS}                             a command from standard input, carried out
 // t is the wall clock in milliseconds, so lines of a restarted peer compare with the old ones.
 //
 // Standard input, one command a line:
@@ -128,6 +129,7 @@ function serve(io) {
   });
 
   readline.createInterface({ input: process.stdin }).on('line', (line) => {
+    if (line.trim() === '') return;
     const words = line.trim().split(/\s+/);
     const command = words[0];
     const emit = /^emit\s+(\S+)\s*(.*)$/.exec(line.trim());
@@ -146,9 +148,12 @@ function serve(io) {
       delays.set(words[1], Number(words[2]));
     } else if (command === 'stop') {
       stop(io);
-    } else if (command !== '') {
+      return;
+    } else {
       process.stderr.write(`peer: unknown command: ${line}\n`);
+      return;
     }
+    log({ command: line });
   }).on('close', () => stop(io));  // the test that started us is gone
 }
 

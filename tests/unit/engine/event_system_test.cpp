@@ -52,7 +52,9 @@ TEST(EventSystemPress, ReachesOnlyLiveControls) {
         EXPECT_EQ(events.Press(target), c.reached);
         EXPECT_EQ(presses, c.reached ? 1 : 0);
         EXPECT_EQ(events.selectedName(), c.reached ? "500" : "before");
-        if (c.control == Control::Toggle) EXPECT_EQ(target.Get<Toggle>()->isOn(), c.reached);
+        if (c.control == Control::Toggle) {
+            EXPECT_EQ(target.Get<Toggle>()->isOn(), c.reached);
+        }
     }
 }
 

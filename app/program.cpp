@@ -1,0 +1,264 @@
+#include "app/program.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/command_line.h"
+#include "app/desktop_platform.h"
+#include "app/scene_dump.h"
+#include "app/settings_file.h"
+#include "core/settings.h"
+#include "engine/automation.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "platform/desktop/sqlite_preferences.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/window.h"
+#include "scene/ludo_scene_factory.h"
+
+namespace vd {
+namespace {
+
+constexpr double kFramePeriod = 1.0 / 60;
+constexpr std::string_view kFirstScene = "LudoScene";
+
+volatile std::sig_atomic_t gQuitSignal = 0;
+
+extern "C" void OnQuitSignal(int) { gQuitSignal = 1; }
+
+// SIGINT and SIGTERM end the loop as a quit does; a second one ends the program at once.
+void InstallSignalHandlers() {
+    struct sigaction quit {};
+    quit.sa_handler = OnQuitSignal;
+    quit.sa_flags = SA_RESETHAND;
+    sigemptyset(&quit.sa_mask);
+    sigaction(SIGINT, &quit, nullptr);
+    sigaction(SIGTERM, &quit, nullptr);
+    // A dump written to a pipe whose reader has gone must fail as a write, not kill the program.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void Complain(std::string_view message) { std::cerr << "vandoro: " << message << '\n'; }
+
+// The folder holding "assets": beside the program, one or two folders up (a build folder inside
+// the source tree), or the current folder.
+std::filesystem::path AssetsDir() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path dir = exe.parent_path();
+        for (int up = 0; up < 3 && !dir.empty(); ++up, dir = dir.parent_path())
+            if (fs::is_directory(dir / "assets", ec)) return dir;
+    }
+    return fs::current_path(ec);
+}
+
+// Sleeps until the next frame is due. A loop that fell behind starts counting afresh rather
+// than running a burst of frames to catch up.
+class FramePacer {
+public:
+    void Wait() {
+        using namespace std::chrono;
+        next_ += duration_cast<steady_clock::duration>(duration<double>(kFramePeriod));
+        const auto now = steady_clock::now();
+        if (next_ < now) next_ = now;
+        else std::this_thread::sleep_until(next_);
+    }
+
+private:
+    std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+};
+
+class Program {
+public:
+    Program(const CommandLine& line, const Settings& settings, const std::string& dataDir)
+        : line_(line), settings_(settings), dataDir_(dataDir) {}
+
+    int Run();
+
+private:
+    bool OpenScript();
+    void RunFrame(Scene& scene);
+    int Finish(int status);
+    bool Dump(const std::string& path, std::string& error) {
+        Scene* scene = scenes_.current();
+        if (!scene) {
+            error = "no scene";
+            return false;
+        }
+        return WriteSceneDump(scene->name(), scene->root(), path, error);
+    }
+
+    const CommandLine& line_;
+    const Settings& settings_;
+    const std::string dataDir_;
+
+    SteadyClock clock_;
+    FrameTimer timer_{clock_};
+    std::unique_ptr<SqlitePreferences> prefs_;
+    std::unique_ptr<DesktopPlatform> platform_;
+    std::unique_ptr<sdl::Window> window_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<EngineContext> engine_;
+    SceneManager scenes_;  // after everything a scene borrows: the scene goes first
+    std::unique_ptr<Automation> automation_;
+    std::unique_ptr<LineReader> stdinReader_;  // after automation_: stops before its lines go
+
+    bool running_ = true;
+    int status_ = kExitOk;
+};
+
+bool Program::OpenScript() {
+    if (line_.script.empty()) return true;
+    automation_ = std::make_unique<Automation>(
+        [this](const std::string& path, std::string& error) { return Dump(path, error); });
+    if (line_.script == "-") {
+        stdinReader_ = std::make_unique<LineReader>(STDIN_FILENO, automation_->lines());
+        return true;
+    }
+    if (LoadScriptFile(line_.script, automation_->lines())) return true;
+    Complain(line_.script + ": cannot read the script");
+    return false;
+}
+
+int Program::Run() {
+    namespace fs = std::filesystem;
+    log::SetFile((fs::path(dataDir_) / "vandoro.log").string());
+    log::Info("vandoro: data in " + dataDir_ + ", game server " + net::ConnectionAddress(settings_.server));
+    if (!settings_.serverConfigured)
+        log::Warn("vandoro: no server configured; connecting to the default address");
+    if (line_.headless && !line_.screenshot.empty())
+        log::Warn("vandoro: --screenshot needs a window; none will be written");
+    if (!OpenScript()) return kExitUsage;
+
+    prefs_ = std::make_unique<SqlitePreferences>((fs::path(dataDir_) / kPreferencesFile).string());
+    platform_ = std::make_unique<DesktopPlatform>(dataDir_);
+    if (line_.headless) {
+        audio_ = std::make_unique<NullAudioDevice>();
+    } else {
+        window_ = std::make_unique<sdl::Window>();
+        if (!window_->ok()) {
+            Complain("cannot open a window (" + window_->error() + "); use --headless");
+            return kExitUsage;
+        }
+        audio_ = std::make_unique<SdlAudioDevice>(AssetsDir());
+    }
+    engine_ = std::make_unique<EngineContext>(
+        EngineContext{timer_.time(), *prefs_, platform_->services(), *audio_, scenes_});
+
+    scenes_.Register(std::string(kFirstScene), [this](EngineContext& engine) { return MakeLudoScene(engine, settings_); });
+    InstallSignalHandlers();
+    scenes_.LoadNow(kFirstScene, *engine_);
+
+    const double quitAt = line_.quitAfter ? clock_.Realtime() + *line_.quitAfter
+                                          : std::numeric_limits<double>::infinity();
+    FramePacer pacer;
+    while (running_) {
+        RunFrame(*scenes_.current());
+        if (gQuitSignal) {
+            log::Info("vandoro: quit on a signal");
+            running_ = false;
+        }
+        if (clock_.Realtime() >= quitAt) running_ = false;
+        if (running_) pacer.Wait();
+    }
+    return Finish(status_);
+}
+
+void Program::RunFrame(Scene& scene) {
+    timer_.BeginFrame();
+    platform_->Poll();
+    scene.PollNetwork();
+    if (window_) {
+        const sdl::WindowInput input = window_->PollEvents(scene.root(), scene.events());
+        if (input.focusChanged) scene.OnApplicationFocus(input.focused);
+        if (input.quit) running_ = false;
+    }
+    if (automation_) {
+        automation_->Step({scene.root(), scene.events(), scene.operations(), timer_.time()});
+        switch (automation_->state()) {
+            case Automation::State::Running: break;
+            case Automation::State::Quit: running_ = false; break;
+            case Automation::State::WaitFailed:
+                status_ = kExitWaitFailed;
+                running_ = false;
+                break;
+            case Automation::State::Error:
+                status_ = kExitUsage;
+                running_ = false;
+                break;
+        }
+    }
+    scene.Update();
+    scene.sequencer().Tick();
+    if (window_) window_->Draw(scene.root());
+    scene.sequencer().EndOfFrame();
+    GameObject::FlushDestroyed();
+    scenes_.ApplyPendingLoad(*engine_);
+    // A scene whose factory failed leaves none: start over with the first, which always stands.
+    if (!scenes_.current()) scenes_.LoadNow(kFirstScene, *engine_);
+}
+
+int Program::Finish(int status) {
+    Scene& scene = *scenes_.current();
+    // The quit handlers emit their goodbyes and close the link; closing sends what was emitted
+    // first, within the link's own short grace.
+    scene.OnApplicationQuit();
+    scene.PollNetwork();
+    GameObject::FlushDestroyed();
+
+    if (!line_.dumpScene.empty()) {
+        std::string error;
+        if (!Dump(line_.dumpScene, error)) {
+            Complain("--dump-scene " + line_.dumpScene + ": " + error);
+            if (status == kExitOk) status = kExitUsage;
+        }
+    }
+    if (!line_.screenshot.empty() && window_ && !window_->Screenshot(scene.root(), line_.screenshot)) {
+        Complain("--screenshot " + line_.screenshot + ": cannot write the picture");
+        if (status == kExitOk) status = kExitUsage;
+    }
+    prefs_->Save();
+    log::Info("vandoro: exit status " + std::to_string(status));
+    return status;
+}
+
+}  // namespace
+
+int RunVandoro(int argc, char** argv) {
+    const ParsedCommandLine parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
+    if (!parsed.line) return parsed.exitStatus;
+    const CommandLine& line = *parsed.line;
+
+    Settings settings;
+    if (auto error = LoadSettings(line.configFile, line.serverUrl, settings)) {
+        Complain(*error);
+        return kExitUsage;
+    }
+    const std::string dataDir = line.dataDir.empty() ? DefaultDataDir() : line.dataDir;
+    if (auto error = PrepareDataDir(dataDir)) {
+        Complain(*error);
+        return kExitUsage;
+    }
+    Program program(line, settings, dataDir);
+    const int status = program.Run();
+    log::SetFile({});
+    return status;
+}
+
+}  // namespace vd

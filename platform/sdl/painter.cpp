@@ -1,0 +1,229 @@
+#include "platform/sdl/painter.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+
+#include "engine/log.h"
+#include "platform/sdl/input.h"
+#include "platform/sdl/sdl_image_codec.h"
+
+namespace vd::sdl {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+constexpr int kWedgeSteps = 64;            // segments of a full radial fill
+constexpr std::uint64_t kSweepEvery = 256;  // frames
+constexpr std::uint64_t kKeepUnused = 600;  // frames a texture may go unused before it is freed
+constexpr int kDefaultFontSize = 24;
+
+Uint8 ToByte(float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
+SDL_Color ToSdl(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+// Where a ray from the centre at `angle` leaves a rectangle of half size (hw, hh). Angle 0
+// points down and angles grow clockwise, as a radial fill from the bottom runs.
+Vec2 EdgePoint(float angle, float hw, float hh) {
+    const float dx = -std::sin(angle), dy = -std::cos(angle);
+    const float tx = std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : INFINITY;
+    const float ty = std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : INFINITY;
+    const float t = std::min(tx, ty);
+    return {dx * t, dy * t};
+}
+
+float AngleOf(float dx, float dy) {
+    float a = std::atan2(-dx, -dy);
+    return a < 0 ? a + 2 * kPi : a;
+}
+
+}  // namespace
+
+std::size_t Painter::TextHash::operator()(const TextKeyView& k) const {
+    return std::hash<std::string_view>()(k.text) ^ (std::size_t(k.size) * 0x9E3779B97F4A7C15ull) ^
+           (std::size_t(k.wrap) << 20);
+}
+
+Painter::Painter(SDL_Renderer* renderer, std::string fontPath) : renderer_(renderer), fontPath_(std::move(fontPath)) {
+    vertices_.reserve(2 * kWedgeSteps + 16);
+    indices_.reserve(6 * kWedgeSteps + 32);
+}
+
+Painter::~Painter() {
+    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [key, p] : pictures_) SDL_DestroyTexture(p.texture);
+    for (auto& [size, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+}
+
+void Painter::DrawTree(const GameObject& root) {
+    ++frame_;
+    Draw(root, {}, 0);
+    if (frame_ % kSweepEvery == 0) Sweep();
+}
+
+void Painter::Draw(const GameObject& o, Vec2 parentPos, float parentRot) {
+    if (!o.activeSelf()) return;
+    const Vec2 pos = o.parent() ? parentPos + Rotate(o.localPosition(), parentRot) : o.localPosition();
+    const float rot = o.parent() ? parentRot + o.localRotation() : o.localRotation();
+    if (const Image* image = o.Get<Image>()) DrawImage(*image, o.size(), pos, rot);
+    const Text* text = o.Get<Text>();
+    if (const InputField* field = o.Get<InputField>()) {
+        const bool placeholder = field->text.empty();
+        const std::string_view shown = placeholder ? (text ? std::string_view(text->text) : std::string_view()) : field->text;
+        DrawText(shown, text, placeholder, field->focused, o.size(), pos, rot);
+    } else if (text) {
+        DrawText(text->text, text, false, false, o.size(), pos, rot);
+    }
+    for (const auto& child : o.children()) Draw(*child, pos, rot);
+}
+
+void Painter::DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot) {
+    if (!image.enabled || size.x <= 0 || size.y <= 0) return;
+    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    if (!(fill > 0)) return;
+    SDL_Texture* texture = nullptr;
+    if (image.sprite && image.sprite->picture) texture = PictureTextureOf(image.sprite->picture);
+    const SDL_Color color = ToSdl(image.color);
+    const float hw = size.x / 2, hh = size.y / 2;
+
+    vertices_.clear();
+    indices_.clear();
+    auto put = [&](Vec2 local) {
+        const Vec2 s = CanvasFromScene(pos + Rotate(local, rot));
+        vertices_.push_back({{s.x, s.y}, color, {(local.x + hw) / size.x, (hh - local.y) / size.y}});
+    };
+    if (fill >= 1) {
+        put({-hw, hh});
+        put({hw, hh});
+        put({hw, -hh});
+        put({-hw, -hh});
+        indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
+    } else {
+        // A fan from the centre; the corners are among its points so the edges stay straight.
+        const float end = fill * 2 * kPi;
+        std::array<float, kWedgeSteps + 6> angles{};
+        std::size_t n = 0;
+        for (int k = 0; k < kWedgeSteps && k * (2 * kPi / kWedgeSteps) < end; ++k) angles[n++] = k * (2 * kPi / kWedgeSteps);
+        for (const auto& [cx, cy] : {std::pair{-hw, -hh}, {-hw, hh}, {hw, hh}, {hw, -hh}}) {
+            const float a = AngleOf(cx, cy);
+            if (a > 0 && a < end) angles[n++] = a;
+        }
+        angles[n++] = end;
+        std::sort(angles.begin(), angles.begin() + static_cast<std::ptrdiff_t>(n));
+        put({0, 0});
+        for (std::size_t i = 0; i < n; ++i) put(EdgePoint(angles[i], hw, hh));
+        for (int i = 1; i < int(n); ++i) indices_.insert(indices_.end(), {0, i, i + 1});
+    }
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), int(vertices_.size()), indices_.data(), int(indices_.size()));
+}
+
+void Painter::DrawText(std::string_view text, const Text* style, bool placeholder, bool caret, Vec2 size, Vec2 pos,
+                       float rot) {
+    const int fontSize = std::clamp(style ? style->fontSize : kDefaultFontSize, 1, 256);
+    SDL_Color color = style ? ToSdl(style->color) : SDL_Color{30, 30, 30, 255};
+    if (placeholder) color.a = static_cast<Uint8>(color.a / 2);
+    const Vec2 centre = CanvasFromScene(pos);
+    float right = centre.x;
+    if (!text.empty()) {
+        const TextTexture* t = TextTextureOf(text, fontSize, size.x > 0 ? int(size.x) : 0);
+        if (t) {
+            const SDL_FRect dst{centre.x - t->width / 2.0f, centre.y - t->height / 2.0f, float(t->width), float(t->height)};
+            SDL_SetTextureColorMod(t->texture, color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(t->texture, color.a);
+            SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
+            if (!placeholder) right = dst.x + dst.w;
+        }
+    }
+    if (caret && (SDL_GetTicks() / 500) % 2 == 0) {
+        const SDL_FRect bar{right + 1, centre.y - fontSize * 0.6f, 2, fontSize * 1.2f};
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, 255);
+        SDL_RenderFillRectF(renderer_, &bar);
+    }
+}
+
+SDL_Texture* Painter::PictureTextureOf(const std::shared_ptr<const Picture>& picture) {
+    auto it = pictures_.find(picture.get());
+    if (it != pictures_.end()) {
+        if (it->second.picture.lock() == picture) {
+            it->second.lastFrame = frame_;
+            return it->second.texture;
+        }
+        // The picture we made this texture for is gone and another took its address.
+        SDL_DestroyTexture(it->second.texture);
+        pictures_.erase(it);
+    }
+    const Picture* source = picture.get();
+    if (source->width <= 0 || source->height <= 0 ||
+        source->rgba.size() != std::size_t(source->width) * std::size_t(source->height) * 4)
+        return nullptr;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    const int limit = std::min(info.max_texture_width > 0 ? info.max_texture_width : 16384,
+                               info.max_texture_height > 0 ? info.max_texture_height : 16384);
+    Picture scaled;
+    if (std::max(source->width, source->height) > limit) {
+        scaled = ScaleDown(*source, limit);
+        source = &scaled;
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, source->width, source->height);
+    if (!texture) return nullptr;
+    SDL_UpdateTexture(texture, nullptr, source->rgba.data(), source->width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    pictures_.emplace(picture.get(), PictureTexture{picture, texture, frame_});
+    return texture;
+}
+
+const Painter::TextTexture* Painter::TextTextureOf(std::string_view text, int size, int wrap) {
+    if (auto it = texts_.find(TextKeyView{text, size, wrap}); it != texts_.end()) {
+        it->second.lastFrame = frame_;
+        return &it->second;
+    }
+    TTF_Font* font = FontOf(size);
+    if (!font) return nullptr;
+    const std::string copy(text);  // SDL_ttf wants a terminated string
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, copy.c_str(), SDL_Color{255, 255, 255, 255},
+                                                          static_cast<Uint32>(wrap));
+    if (!surface) return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    TextTexture entry{texture, surface->w, surface->h, frame_};
+    SDL_FreeSurface(surface);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    auto [it, inserted] = texts_.emplace(TextKey{copy, size, wrap}, entry);
+    return &it->second;
+}
+
+TTF_Font* Painter::FontOf(int size) {
+    if (auto it = fonts_.find(size); it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), size);
+    if (!font && !fontMissingLogged_) {
+        log::Warn("window: no font at " + fontPath_ + ": " + TTF_GetError());
+        fontMissingLogged_ = true;
+    }
+    if (font) TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+    fonts_.emplace(size, font);
+    return font;
+}
+
+void Painter::Sweep() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastFrame > kKeepUnused) {
+            SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (it->second.picture.expired() || frame_ - it->second.lastFrame > kKeepUnused) {
+            SDL_DestroyTexture(it->second.texture);
+            it = pictures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace vd::sdl

@@ -1,0 +1,211 @@
+#include "platform/sdl/window.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <fstream>
+
+#include "engine/event_system.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "platform/sdl/input.h"
+#include "platform/sdl/painter.h"
+#include "platform/sdl/sdl_image_codec.h"
+
+namespace vd::sdl {
+
+struct Window::Impl {
+    bool videoUp = false;
+    bool ttfUp = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* canvas = nullptr;  // the 540 × 960 frame, scaled onto the window
+    std::unique_ptr<Painter> painter;
+    std::string error;
+    GameObject* pressed = nullptr;  // the control under the finger when it went down
+
+    bool Fail(const std::string& what) {
+        error = what + ": " + SDL_GetError();
+        log::Error("window: " + error);
+        return false;
+    }
+
+    bool Open(const WindowOptions& options) {
+        // The program handles Ctrl-C and termination itself.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("no video");
+        videoUp = true;
+        if (TTF_Init() != 0) return Fail("no font engine");
+        ttfUp = true;
+        const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, flags);
+        if (!window) return Fail("no window");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                                                      SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer) return Fail("no renderer");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        canvas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kCanvasWidth, kCanvasHeight);
+        if (!canvas) return Fail("no canvas");
+        // Window coordinates of the mouse arrive as canvas pixels from here on.
+        SDL_RenderSetLogicalSize(renderer, kCanvasWidth, kCanvasHeight);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        painter = std::make_unique<Painter>(renderer, options.fontPath);
+        SDL_StartTextInput();
+        return true;
+    }
+
+    void Close() {
+        painter.reset();
+        if (canvas) SDL_DestroyTexture(canvas);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (ttfUp) TTF_Quit();
+        if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        canvas = nullptr;
+        renderer = nullptr;
+        window = nullptr;
+        ttfUp = videoUp = false;
+    }
+
+    void RenderCanvas(const GameObject& root) {
+        SDL_SetRenderTarget(renderer, canvas);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        painter->DrawTree(root);
+    }
+
+    void Present() {
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, canvas, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+    }
+
+    void Activate(GameObject& root, EventSystem& events, GameObject& control) {
+        if (control.Get<InputField>()) {
+            if (!events.enabled) return;
+            events.SetSelected(&control);
+            Focus(root, &control);
+            return;
+        }
+        Focus(root, nullptr);
+        events.Press(control);
+    }
+
+    void Type(GameObject& root, std::string_view text) {
+        if (GameObject* field = FocusedField(root)) TypeText(*field->Get<InputField>(), text);
+    }
+};
+
+Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
+    if (!impl_->Open(options)) impl_->Close();
+}
+
+Window::~Window() { impl_->Close(); }
+
+bool Window::ok() const { return impl_->painter != nullptr; }
+const std::string& Window::error() const { return impl_->error; }
+
+WindowInput Window::PollEvents(GameObject& root, EventSystem& events) {
+    WindowInput input;
+    if (!ok()) return input;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            input.quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                input.focusChanged = true;
+                input.focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                impl_->pressed = ControlAt(root, SceneFromCanvas(float(e.button.x), float(e.button.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                // A tap is a press and a release on the same control, as a finger makes it.
+                GameObject* pressed = impl_->pressed;
+                impl_->pressed = nullptr;
+                GameObject* released = ControlAt(root, SceneFromCanvas(float(e.button.x), float(e.button.y)));
+                if (released && released == pressed) impl_->Activate(root, events, *released);
+                else if (!released) Focus(root, nullptr);
+            }
+            break;
+        case SDL_TEXTINPUT:
+            impl_->Type(root, e.text.text);
+            break;
+        case SDL_KEYDOWN:
+            switch (e.key.keysym.sym) {
+            case SDLK_BACKSPACE:
+                if (GameObject* field = FocusedField(root)) DeleteLastCharacter(*field->Get<InputField>());
+                break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+                Focus(root, nullptr);
+                break;
+            case SDLK_ESCAPE:
+            case SDLK_AC_BACK:
+                input.back = true;
+                break;
+            case SDLK_v:
+                if (e.key.keysym.mod & KMOD_CTRL) {
+                    if (char* text = SDL_GetClipboardText()) {
+                        impl_->Type(root, text);
+                        SDL_free(text);
+                    }
+                }
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return input;
+}
+
+void Window::Draw(const GameObject& root) {
+    if (!ok()) return;
+    impl_->RenderCanvas(root);
+    impl_->Present();
+}
+
+std::shared_ptr<Picture> Window::Capture(const GameObject& root) {
+    if (!ok()) return nullptr;
+    impl_->RenderCanvas(root);
+    auto picture = std::make_shared<Picture>();
+    picture->width = kCanvasWidth;
+    picture->height = kCanvasHeight;
+    picture->rgba.resize(std::size_t(kCanvasWidth) * kCanvasHeight * 4);
+    const int rc = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture->rgba.data(),
+                                        kCanvasWidth * 4);
+    impl_->Present();
+    if (rc != 0) {
+        log::Warn(std::string("window: cannot read the frame back: ") + SDL_GetError());
+        return nullptr;
+    }
+    return picture;
+}
+
+bool Window::Screenshot(const GameObject& root, const std::string& path) {
+    const auto picture = Capture(root);
+    if (!picture) return false;
+    const auto png = SdlImageCodec().EncodePng(*picture);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (png.empty() || !out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()))) {
+        log::Warn("window: cannot write the screenshot " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vd::sdl

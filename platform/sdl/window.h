@@ -1,0 +1,69 @@
+#pragma once
+// platform/sdl: the desktop window and the SDL-backed services (images, clipboard, sound).
+//
+// The window shows a scene's object tree on the 540 × 960 portrait canvas the layout is made
+// for (scene units are canvas pixels, origin at the centre, y up, rotation counter-clockwise),
+// scaled to the window with its aspect kept. Every active object draws its Image as a
+// rectangle of its size (the sprite's pixels when it carries any, else flat colour; a fill
+// below 1 as a radial wedge from the bottom, clockwise) and then its Text, parent before
+// children, siblings in order. Taps, typing and the window's own events come in through
+// PollEvents (see input.h for where a tap lands).
+//
+// Rules: SDL stays in the .cpp files. Everything runs on the frame loop. An idle frame
+// allocates nothing: textures of pictures and of rendered texts are cached and reused until
+// they go unused for a while.
+
+#include <memory>
+#include <string>
+
+#include "engine/components.h"
+
+namespace vd {
+class EventSystem;
+class GameObject;
+}  // namespace vd
+
+namespace vd::sdl {
+
+struct WindowOptions {
+    std::string title = "Vandoro";
+    int width = 540;  // the window's first size in screen pixels
+    int height = 960;
+    std::string fontPath = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+    bool hidden = false;
+};
+
+// What happened to the window since the last poll, beyond taps and typing.
+struct WindowInput {
+    bool quit = false;          // closed by the player
+    bool back = false;          // Escape: the phone's back button
+    bool focusChanged = false;  // `focused` is new
+    bool focused = true;
+};
+
+class Window {
+public:
+    explicit Window(const WindowOptions& options = {});
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    bool ok() const;                   // false: no window could be opened (see error())
+    const std::string& error() const;
+
+    // Handles the pending events: a tap presses the control it reaches under `root` through
+    // `events`; typing goes to the focused input field.
+    WindowInput PollEvents(GameObject& root, EventSystem& events);
+    // Draws one frame of `root` and shows it.
+    void Draw(const GameObject& root);
+    // Draws `root` and reads the frame back as the canvas sees it (540 × 960 pixels).
+    std::shared_ptr<Picture> Capture(const GameObject& root);
+    // Capture, written as a PNG file.
+    bool Screenshot(const GameObject& root, const std::string& path);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vd::sdl

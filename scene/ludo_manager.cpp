@@ -1,0 +1,89 @@
+#include "scene/ludo_manager.h"
+
+#include "scene/ludo_layout.h"
+#include "scene/ludo_scene_factory.h"
+
+namespace vd {
+
+LudoManager::LudoManager(EngineContext& engine, const Settings& settings,
+                         std::unique_ptr<net::Transport> transport)
+    : Scene("LudoScene", engine),
+      settings_(settings),
+      socket_(std::move(transport), settings.server.timeToDropAck),
+      objects_(engine.audio),
+      ctx_{engine, settings_, socket_, sequencer(), events(), objects_, state_, *this},
+      lifecycle(ctx_),
+      connectivity(ctx_),
+      login(ctx_),
+      profile(ctx_),
+      avatar(ctx_),
+      seating(ctx_),
+      turns(ctx_),
+      movement(ctx_),
+      gameOver(ctx_),
+      lobby(ctx_),
+      privateRooms(ctx_),
+      wallet(ctx_),
+      withdrawal(ctx_),
+      history(ctx_),
+      notifications(ctx_) {
+    state_.previousTime = engine.time.Now();
+    BuildLudoLayout(*this, objects_);
+    RegisterOperations();
+}
+
+LudoManager::~LudoManager() {
+    // The areas' sequences refer to the areas: end them while the areas still exist.
+    sequencer().StopEverything();
+}
+
+void LudoManager::Start() {
+    lifecycle.ShowWaitingImage();
+    socket_.On("connect", [this](std::string_view) { lifecycle.OnConnect(); });
+    socket_.Connect();
+    // Events are handed out on the frame loop only, after this returns, so none arrives
+    // before its handler.
+    RegisterHandlers();
+    lifecycle.KeepScreenOn();
+    lifecycle.FillLegacyLogin();
+    board.BuildTables();
+    turns.ClearSelectable();
+    lifecycle.HideSeatObjects();
+    lobby.CreateRows();
+    lifecycle.ApplyStoredMute();
+    connectivity.StartInternetCheck();
+    avatar.ShowStoredAvatar();
+    lifecycle.ResetAvatarClick();
+    notifications.ShowRestingBell();
+}
+
+void LudoManager::PollNetwork() { socket_.Dispatch(engine().time.realtimeSinceStartup); }
+
+void LudoManager::Update() {
+    avatar.HandOver();
+    lifecycle.TurnBar();
+    connectivity.Heartbeat();
+    lifecycle.TurnWaitingImage();
+    login.OtpCountdown();
+    notifications.BellBlink();
+}
+
+void LudoManager::OnApplicationFocus(bool focused) { login.OnApplicationFocus(focused); }
+
+void LudoManager::OnApplicationQuit() { lifecycle.OnApplicationQuit(); }
+
+void LudoManager::RegisterOperations() {
+    OperationRegistry& ops = operations();
+    ops.Add("ClickSettings", [this] { lifecycle.ClickSettings(); });
+    ops.Add("ClickSettingsBack", [this] { lifecycle.ClickSettingsBack(); });
+    ops.Add("ClickSoundSideSettings", [this] { lifecycle.ClickSoundSideSettings(); });
+    ops.Add("ClickUpdate", [this] { lifecycle.ClickUpdate(); });
+    ops.Add("closesocket", [this] { lifecycle.closesocket(); });
+    ops.Add("ClickLoginSubmit", [this] { login.ClickLoginSubmit(); });
+}
+
+std::unique_ptr<Scene> MakeLudoScene(EngineContext& engine, const Settings& settings) {
+    return std::make_unique<LudoManager>(engine, settings, net::MakeWebSocketTransport(settings.server));
+}
+
+}  // namespace vd

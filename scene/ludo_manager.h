@@ -1,0 +1,86 @@
+#pragma once
+// scene/: the two scenes' controllers and their objects. LudoManager is the Ludo scene's
+// controller and only a composition root: it owns the scene's objects (LudoScene), the state the
+// areas share (LudoState) and one component per area, and it wires them together. It registers
+// the server events in their fixed order, each bound to its area's handler (ludo_events.cpp),
+// registers the areas' operations under their names for the scene's controls, and runs the
+// start-up and the per-frame update as ordered lists of the areas' steps. Behaviour lives in
+// the areas, never here.
+
+#include <memory>
+
+#include "account/avatar.h"
+#include "account/login.h"
+#include "account/profile.h"
+#include "core/connectivity.h"
+#include "core/lifecycle.h"
+#include "core/ludo_context.h"
+#include "core/settings.h"
+#include "engine/scene.h"
+#include "lobby/private_rooms.h"
+#include "lobby/tournament_lobby.h"
+#include "match/board.h"
+#include "match/game_over.h"
+#include "match/movement.h"
+#include "match/seating.h"
+#include "match/turns.h"
+#include "net/socket.h"
+#include "social/notifications.h"
+#include "wallet/history.h"
+#include "wallet/wallet.h"
+#include "wallet/withdrawal.h"
+
+namespace vd {
+
+class LudoManager final : public Scene, public LudoActions {
+public:
+    // `transport` carries the link: the WebSocket one in the program, a fake one in tests.
+    LudoManager(EngineContext& engine, const Settings& settings, std::unique_ptr<net::Transport> transport);
+    ~LudoManager() override;
+
+    void Start() override;
+    void PollNetwork() override;
+    void Update() override;
+    void OnApplicationFocus(bool focused) override;
+    void OnApplicationQuit() override;
+
+    // Operations other areas reach through LudoActions.
+    void callRegister() override { login.callRegister(); }
+    void soundPlay(int bValue) override { lifecycle.soundPlay(bValue); }
+
+    // For tests and tools.
+    LudoScene& objects() { return objects_; }
+    LudoState& state() { return state_; }
+    net::Socket& socket() { return socket_; }
+    const Board& routes() const { return board; }
+    float loadingCount() const { return lifecycle.loadingCount(); }
+
+private:
+    void RegisterHandlers();
+    void RegisterOperations();
+
+    Settings settings_;
+    net::Socket socket_;
+    LudoScene objects_;
+    LudoState state_;
+    LudoContext ctx_;
+
+    Lifecycle lifecycle;
+    Connectivity connectivity;
+    Login login;
+    Profile profile;
+    Avatar avatar;
+    Board board;
+    Seating seating;
+    Turns turns;
+    Movement movement;
+    GameOver gameOver;
+    TournamentLobby lobby;
+    PrivateRooms privateRooms;
+    Wallet wallet;
+    Withdrawal withdrawal;
+    History history;
+    Notifications notifications;
+};
+
+}  // namespace vd

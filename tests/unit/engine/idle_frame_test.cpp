@@ -1,0 +1,112 @@
+// The frame loop's engine part allocates nothing on an idle frame, nor on frames where waiting
+// sequences wake and wait again. Global operator new is replaced in this program to count
+// allocations made on the counting thread (malloc-backed, so AddressSanitizer still checks them).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/sequence.h"
+#include "engine/time.h"
+
+namespace {
+thread_local bool tCounting = false;  // constant-initialised: safe to read inside operator new
+thread_local long tAllocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (tCounting) ++tAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace vd {
+namespace {
+
+class CountAllocations {
+public:
+    CountAllocations() {
+        tAllocations = 0;
+        tCounting = true;
+    }
+    ~CountAllocations() { tCounting = false; }
+    long count() const { return tAllocations; }
+};
+
+struct Engine {
+    ManualClock clock;
+    FrameTimer timer{clock};
+    Sequencer sequencer{timer.time()};
+    GameObject canvas{"Canvas"};
+
+    Engine() {
+        // A scene-sized tree: 30 panels of 9 children.
+        for (int p = 0; p < 30; ++p) {
+            auto& panel = canvas.CreateChild("panel" + std::to_string(p));
+            for (int c = 0; c < 9; ++c) panel.CreateChild("item" + std::to_string(c)).Add<Text>();
+        }
+    }
+    void Frame() {
+        clock.Advance(1.0 / 60);
+        timer.BeginFrame();
+        sequencer.Tick();
+        sequencer.EndOfFrame();
+        GameObject::FlushDestroyed();
+    }
+};
+
+Sequence Once() { co_await NextFrame{}; }
+
+Sequence Pulse(int& wakes) {
+    for (;;) {
+        co_await WaitSeconds{0.05};
+        ++wakes;
+        co_await EndOfFrame{};
+    }
+}
+
+TEST(IdleFrame, CounterSeesAllocations) {
+    CountAllocations counter;
+    std::string s(100, 'x');
+    volatile char sink = s[50];
+    (void)sink;
+    EXPECT_GE(counter.count(), 1) << "operator new is not the counting one";
+}
+
+TEST(IdleFrame, AllocatesNothing) {
+    Engine engine;
+    // Use every list once, so that what follows is the steady state of a running game.
+    engine.sequencer.Start(&engine, Once());
+    GameObject::Destroy(*engine.canvas.Find("panel0"));
+    for (int i = 0; i < 3; ++i) engine.Frame();
+    ASSERT_EQ(engine.sequencer.running(), 0u);
+
+    CountAllocations counter;
+    for (int i = 0; i < 120; ++i) engine.Frame();
+    EXPECT_EQ(counter.count(), 0);
+}
+
+TEST(IdleFrame, WakingSequencesAllocateNothing) {
+    Engine engine;
+    int wakes = 0;
+    for (int i = 0; i < 50; ++i) engine.sequencer.Start(&engine, Pulse(wakes));
+    engine.Frame();
+
+    CountAllocations counter;
+    for (int i = 0; i < 120; ++i) engine.Frame();
+    const long allocations = counter.count();
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GT(wakes, 50 * 10) << "the sequences did run";
+    engine.sequencer.StopEverything();
+}
+
+}  // namespace
+}  // namespace vd

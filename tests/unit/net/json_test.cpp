@@ -1,0 +1,209 @@
+#include "net/json.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
+
+#include <cfloat>
+#include <climits>
+#include <string>
+
+namespace vd::net {
+namespace {
+
+// One argument object holding every shape a server value comes in.
+constexpr std::string_view kArgs = R"({
+    "int": 42, "neg": -7, "zero": 0,
+    "frac": 2.9, "negFrac": -2.9, "exp": 1.5e2,
+    "text12": "12", "textSpaced": " 12 ", "textPlus": "+3", "textNeg": "-12.75",
+    "textExp": "2.5E1", "textDot": ".5", "textTrail": "5.",
+    "textJunk": "12abc", "textEmpty": "", "textHex": "0x10", "textNaN": "NaN", "textInf": "Infinity",
+    "textComma": "1,5", "textDots": "1.2.3", "textSign": "-", "textE": "1e",
+    "big": 3000000000, "small": -3000000000, "huge": 18446744073709551615, "int64max": 9223372036854775807,
+    "bigDouble": 1e300, "negBigDouble": -1e300,
+    "textBig": "99999999999999999999", "textHugeExp": "1e400", "textTinyExp": "1e-400",
+    "yes": true, "no": false, "nothing": null,
+    "textTrue": "true", "textTrueCaps": "True", "textYes": "yes",
+    "nested": {"b": [1, 2.5, "x\"y"], "a": null},
+    "list": [3, 4],
+    "status": "yes", "room": 123456
+})";
+
+const JsonArgs& Args() {
+    static const JsonArgs args = *JsonArgs::Parse(kArgs);
+    return args;
+}
+
+TEST(JsonArgs, IntegerReads) {
+    struct Case {
+        std::string_view key;
+        int expected;
+    };
+    const Case cases[] = {
+        {"absent", 0},        {"int", 42},          {"neg", -7},
+        {"frac", 2},          {"negFrac", -2},      {"exp", 150},  // toward zero, not down
+        {"text12", 12},       {"textSpaced", 12},   {"textPlus", 3},
+        {"textNeg", -12},     {"textExp", 25},      {"textDot", 0},  {"textTrail", 5},
+        {"textJunk", 0},      {"textEmpty", 0},     {"textHex", 0},  {"textNaN", 0},
+        {"textInf", 0},       {"textComma", 0},     {"textDots", 0}, {"textSign", 0}, {"textE", 0},
+        {"big", INT_MAX},     {"small", INT_MIN},   {"huge", INT_MAX}, {"int64max", INT_MAX},
+        {"bigDouble", INT_MAX}, {"negBigDouble", INT_MIN},
+        {"textBig", INT_MAX}, {"textHugeExp", INT_MAX}, {"textTinyExp", 0},
+        {"yes", 0},           {"nothing", 0},       {"nested", 0},   {"list", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Args().Int(c.key), c.expected) << c.key;
+}
+
+TEST(JsonArgs, FloatingReads) {
+    struct Case {
+        std::string_view key;
+        double expected;
+    };
+    const Case cases[] = {
+        {"absent", 0},      {"int", 42},        {"negFrac", -2.9},  {"exp", 150},
+        {"text12", 12},     {"textNeg", -12.75}, {"textDot", 0.5},  {"textExp", 25},
+        {"textJunk", 0},    {"textNaN", 0},     {"textInf", 0},     {"textTinyExp", 0},
+        {"bigDouble", 1e300}, {"yes", 0},       {"nested", 0},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(Args().Double(c.key), c.expected) << c.key;
+    // Too large for a double: the largest finite value, never an infinity that poisons sums.
+    EXPECT_EQ(Args().Double("textHugeExp"), DBL_MAX);
+    EXPECT_EQ(Args().Double("negBigDouble"), -1e300);
+
+    // Beyond a double's range with no exponent part: the digits tell huge from tiny.
+    const auto huge = JsonArgs::Parse(R"({"v":"-)" + std::string(400, '9') + R"("})");
+    const auto tiny = JsonArgs::Parse(R"({"v":"0.)" + std::string(400, '0') + R"(1"})");
+    ASSERT_TRUE(huge && tiny);
+    EXPECT_EQ(huge->Double("v"), -DBL_MAX);
+    EXPECT_EQ(huge->Int("v"), INT_MIN);
+    EXPECT_EQ(tiny->Double("v"), 0.0);
+    EXPECT_EQ(tiny->Int("v"), 0);
+    EXPECT_FLOAT_EQ(Args().Float("frac"), 2.9f);
+}
+
+TEST(JsonArgs, TextReads) {
+    struct Case {
+        std::string_view key;
+        std::string_view string;
+        std::string_view raw;
+    };
+    const Case cases[] = {
+        {"absent", "", ""},
+        {"status", "yes", R"("yes")"},
+        {"text12", "12", R"("12")"},
+        {"room", "123456", "123456"},  // a number arrives as its digits, to be echoed back
+        {"neg", "-7", "-7"},
+        {"frac", "2.9", "2.9"},        // not 2.9E0
+        {"exp", "150", "150"},
+        {"yes", "true", "true"},
+        {"no", "false", "false"},
+        {"nothing", "", "null"},
+        {"list", "[3,4]", "[3,4]"},
+        {"nested", R"({"b":[1,2.5,"x\"y"],"a":null})", R"({"b":[1,2.5,"x\"y"],"a":null})"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Args().String(c.key), c.string) << c.key;
+        EXPECT_EQ(Args().Raw(c.key), c.raw) << c.key;
+    }
+}
+
+TEST(JsonArgs, FlagReadsAndPresence) {
+    struct Case {
+        std::string_view key;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"absent", false}, {"yes", true},       {"no", false},       {"int", true},   {"zero", false},
+        {"text12", true},  {"textTrue", true},  {"textTrueCaps", true}, {"textYes", false},
+        {"textEmpty", false}, {"textNaN", false}, {"nothing", false},  {"nested", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Args().Bool(c.key), c.expected) << c.key;
+
+    EXPECT_TRUE(Args().Has("nothing"));
+    EXPECT_TRUE(Args().Has("textEmpty"));
+    EXPECT_FALSE(Args().Has("absent"));
+    EXPECT_FALSE(Args().Has("b"));  // keys of nested objects are not the argument's
+}
+
+TEST(JsonArgs, OnlyAnObjectIsAnArgument) {
+    for (std::string_view text : {"", "null", "5", R"("text")", "[1,2]", "true", "{", R"({"a":})",
+                                  R"({"a":1} x)", "{\"a\":\"\xff\"}"}) {
+        EXPECT_FALSE(JsonArgs::Parse(text)) << text;
+    }
+    EXPECT_TRUE(JsonArgs::Parse("{}"));
+    EXPECT_TRUE(JsonArgs::Parse(" {\"a\":1}\n"));
+}
+
+TEST(JsonArgs, ArgumentsOutliveTheirTextAndMove) {
+    std::optional<JsonArgs> args;
+    {
+        std::string text = R"({"name":"Asha","chips":"250"})";
+        args = JsonArgs::Parse(text);
+        text.assign(text.size(), 'x');
+    }
+    ASSERT_TRUE(args);
+    JsonArgs moved = std::move(*args);
+    EXPECT_EQ(moved.String("name"), "Asha");
+    EXPECT_EQ(moved.Int("chips"), 250);
+}
+
+std::string Quoted(std::string_view text) {
+    std::string out;
+    AppendJsonString(out, text);
+    return out;
+}
+
+TEST(JsonString, EscapesWhatJsonNeedsAndNothingElse) {
+    struct Case {
+        std::string_view text;
+        std::string_view written;
+    };
+    const Case cases[] = {
+        {"", R"("")"},
+        {"plain", R"("plain")"},
+        {R"(say "hi")", R"("say \"hi\"")"},
+        {R"(C:\dir)", R"("C:\\dir")"},
+        {"a\nb\rc\td\be\ff", R"("a\nb\rc\td\be\ff")"},
+        {std::string_view("\x01\x1f\0", 3), R"("\u0001\u001f\u0000")"},
+        {"\x7f/", "\"\x7f/\""},
+        {"₹ 250 नमस्ते 🎲", "\"₹ 250 नमस्ते 🎲\""},  // UTF-8 passes through unchanged
+    };
+    for (const Case& c : cases) EXPECT_EQ(Quoted(c.text), c.written) << c.text;
+}
+
+TEST(JsonString, ReplacesBytesThatAreNotUtf8SoTheServerGetsValidJson) {
+    struct Case {
+        std::string_view text;
+        std::string_view written;
+    };
+    const Case cases[] = {
+        {"a\xff" "b", "\"a\xEF\xBF\xBD" "b\""},            // never valid
+        {"\x80", "\"\xEF\xBF\xBD\""},                     // stray continuation byte
+        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},    // overlong '/'
+        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a UTF-16 surrogate
+        {"\xF4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // beyond U+10FFFF
+        {"x\xE2\x82", "\"x\xEF\xBF\xBD\xEF\xBF\xBD\""},  // cut short at the end
+        {"\xE2\x82\xB9", "\"\xE2\x82\xB9\""},            // the same, whole: kept
+    };
+    for (const Case& c : cases) {
+        const std::string written = Quoted(c.text);
+        EXPECT_EQ(written, c.written);
+        boost::json::error_code ec;
+        boost::json::parse(written, ec);
+        EXPECT_FALSE(ec) << written;
+    }
+}
+
+TEST(JsonString, EveryByteValueRoundTripsThroughAJsonParser) {
+    std::string text;
+    for (int c = 0; c < 0x80; ++c) text += static_cast<char>(c);
+    const std::string written = Quoted(text);
+    boost::json::error_code ec;
+    const auto value = boost::json::parse(written, ec);
+    ASSERT_FALSE(ec) << written;
+    ASSERT_TRUE(value.is_string());
+    EXPECT_EQ(std::string_view(value.get_string()), text);
+}
+
+}  // namespace
+}  // namespace vd::net

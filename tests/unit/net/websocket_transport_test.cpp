@@ -1,0 +1,414 @@
+// The real WebSocket transport against a small Engine.IO peer on loopback, written here with
+// Beast so that the test depends on nothing but the client.
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "engine/log.h"
+#include "net/socket.h"
+
+namespace vd::net {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace ssl = asio::ssl;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using error_code = boost::system::error_code;
+using namespace std::chrono_literals;
+
+struct PeerBehaviour {
+    bool answerPings = true;
+};
+
+// Speaks the server side of Engine.IO over WebSocket: the open packet and "40" on every
+// connection, pongs for pings, and whatever the test tells it to send. Records every frame.
+class Peer {
+public:
+    explicit Peer(PeerBehaviour behaviour, ssl::context* tls = nullptr, int port = 0)
+        : behaviour_(behaviour), tls_(tls),
+          acceptor_(ioc_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<std::uint16_t>(port))) {
+        Accept();
+        thread_ = std::thread([this] { ioc_.run(); });
+    }
+    ~Peer() {
+        ioc_.stop();
+        thread_.join();
+    }
+
+    int port() const { return acceptor_.local_endpoint().port(); }
+
+    int connections() const {
+        std::lock_guard lock(mutex_);
+        return static_cast<int>(frames_.size());
+    }
+    std::vector<std::string> frames(int connection) const {
+        std::lock_guard lock(mutex_);
+        return connection < static_cast<int>(frames_.size()) ? frames_[connection] : std::vector<std::string>{};
+    }
+    std::string target() const {
+        std::lock_guard lock(mutex_);
+        return target_;
+    }
+
+    // On the newest connection.
+    void Send(std::string frame) {
+        asio::post(ioc_, [this, frame = std::move(frame)] {
+            if (auto conn = latest_.lock()) conn->Write(frame);
+        });
+    }
+    void CloseWebSocket() {
+        asio::post(ioc_, [this] {
+            if (auto conn = latest_.lock()) conn->CloseWebSocket();
+        });
+    }
+    // The newest connection goes silent: it reads nothing more and answers nothing.
+    void Mute() {
+        asio::post(ioc_, [this] {
+            if (auto conn = latest_.lock()) conn->muted = true;
+        });
+    }
+
+private:
+    struct Connection {
+        virtual ~Connection() = default;
+        virtual void Write(std::string frame) = 0;
+        virtual void CloseWebSocket() = 0;
+        bool muted = false;
+    };
+
+    template <class Ws>
+    struct Conn final : Connection, std::enable_shared_from_this<Conn<Ws>> {
+        template <class... Args>
+        Conn(Peer& peer, tcp::socket socket, Args&... args) : peer(peer), ws(std::move(socket), args...) {}
+
+        void Start() {
+            if constexpr (std::is_same_v<Ws, websocket::stream<beast::ssl_stream<beast::tcp_stream>>>) {
+                ws.next_layer().async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](error_code ec) {
+                    if (!ec) self->ReadRequest();
+                });
+            } else {
+                ReadRequest();
+            }
+        }
+        void ReadRequest() {
+            http::async_read(ws.next_layer(), buffer, request, [self = this->shared_from_this()](error_code ec, std::size_t) {
+                if (ec) return;
+                {
+                    std::lock_guard lock(self->peer.mutex_);
+                    self->peer.target_ = std::string(self->request.target());
+                }
+                self->ws.async_accept(self->request, [self](error_code ec) {
+                    if (ec) return;
+                    self->index = self->peer.Register(self);
+                    self->Write(R"(0{"sid":"test-sid","upgrades":[],"pingInterval":25000,"pingTimeout":5000})");
+                    self->Write("40");
+                    self->Read();
+                });
+            });
+        }
+        void Read() {
+            ws.async_read(buffer, [self = this->shared_from_this()](error_code ec, std::size_t) {
+                if (ec || self->muted) return;
+                std::string frame = beast::buffers_to_string(self->buffer.data());
+                self->buffer.consume(self->buffer.size());
+                self->peer.Record(self->index, frame);
+                if (frame == "2" && self->peer.behaviour_.answerPings) self->Write("3");
+                self->Read();
+            });
+        }
+        void Write(std::string frame) override {
+            if (muted) return;
+            out.push_back(std::move(frame));
+            if (out.size() == 1) WriteNext();
+        }
+        void WriteNext() {
+            ws.text(true);
+            ws.async_write(asio::buffer(out.front()), [self = this->shared_from_this()](error_code ec, std::size_t) {
+                if (ec) return;
+                self->out.pop_front();
+                if (!self->out.empty()) self->WriteNext();
+            });
+        }
+        void CloseWebSocket() override {
+            ws.async_close(websocket::close_code::going_away, [self = this->shared_from_this()](error_code) {});
+        }
+
+        Peer& peer;
+        Ws ws;
+        beast::flat_buffer buffer;
+        http::request<http::string_body> request;
+        std::deque<std::string> out;
+        int index = -1;
+    };
+
+    void Accept() {
+        acceptor_.async_accept([this](error_code ec, tcp::socket socket) {
+            if (ec) return;
+            if (tls_) {
+                std::make_shared<Conn<websocket::stream<beast::ssl_stream<beast::tcp_stream>>>>(*this, std::move(socket), *tls_)->Start();
+            } else {
+                std::make_shared<Conn<websocket::stream<beast::tcp_stream>>>(*this, std::move(socket))->Start();
+            }
+            Accept();
+        });
+    }
+
+    int Register(const std::shared_ptr<Connection>& conn) {
+        latest_ = conn;
+        std::lock_guard lock(mutex_);
+        frames_.emplace_back();
+        return static_cast<int>(frames_.size()) - 1;
+    }
+    void Record(int index, std::string frame) {
+        std::lock_guard lock(mutex_);
+        frames_[index].push_back(std::move(frame));
+    }
+
+    PeerBehaviour behaviour_;
+    ssl::context* tls_;
+    asio::io_context ioc_;
+    tcp::acceptor acceptor_;
+    std::weak_ptr<Connection> latest_;
+    mutable std::mutex mutex_;
+    std::vector<std::vector<std::string>> frames_;  // per connection
+    std::string target_;
+    std::thread thread_;
+};
+
+LinkSettings QuickSettings(int port) {
+    LinkSettings s;
+    s.url = "127.0.0.1";
+    s.port = port;
+    s.pingInterval = 200;
+    s.pingTimeout = 1;
+    s.reconnectTime = 300;
+    return s;
+}
+
+// Runs the client's frame loop until `done` holds or `limit` passes.
+bool Pump(Socket& socket, const std::function<bool()>& done, std::chrono::milliseconds limit = 3s) {
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < limit) {
+        socket.Dispatch(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (done()) return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
+bool Contains(const std::vector<std::string>& frames, std::string_view frame) {
+    return std::find(frames.begin(), frames.end(), frame) != frames.end();
+}
+
+class LinkTest : public ::testing::Test {
+protected:
+    void Watch(Socket& socket) {
+        for (std::string name : {"connect", "disconnect", "Greet"})
+            socket.On(name, [this, name](std::string_view data) {
+                raised_.push_back(data.empty() ? name : name + ":" + std::string(data));
+            });
+    }
+    int Count(std::string_view name) const { return static_cast<int>(std::count(raised_.begin(), raised_.end(), name)); }
+
+    std::vector<std::string> raised_;
+};
+
+TEST(LinkAddress, IsBuiltFromTheSettings) {
+    struct Case {
+        std::string url;
+        int port;
+        bool secure;
+        std::string_view address;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", 3000, false, "ws://127.0.0.1:3000/socket.io/?EIO=3&transport=websocket"},
+        {"game.example.test", 0, false, "ws://game.example.test/socket.io/?EIO=3&transport=websocket"},
+        {"game.example.test", 8443, true, "wss://game.example.test:8443/socket.io/?EIO=3&transport=websocket"},
+    };
+    for (const Case& c : cases) {
+        LinkSettings s;
+        s.url = c.url;
+        s.port = c.port;
+        s.secure = c.secure;
+        EXPECT_EQ(ConnectionAddress(s), c.address);
+    }
+}
+
+TEST_F(LinkTest, CarriesEventsBothWaysAndKeepsTheLinkUpWhilePongsCome) {
+    Peer peer({});
+    Socket socket(MakeWebSocketTransport(QuickSettings(peer.port())), 20);
+    Watch(socket);
+    socket.Connect();
+    ASSERT_TRUE(Pump(socket, [&] { return socket.connected(); }));
+    EXPECT_EQ(peer.target(), "/socket.io/?EIO=3&transport=websocket");
+
+    socket.Emit("Hello", R"({"email":"a@b.test"})");
+    socket.Emit("CLICK");
+    ASSERT_TRUE(Pump(socket, [&] { return peer.frames(0).size() >= 2; }));
+    EXPECT_TRUE(Contains(peer.frames(0), R"(42["Hello",{"email":"a@b.test"}])"));
+    EXPECT_TRUE(Contains(peer.frames(0), R"(42["CLICK"])"));
+
+    peer.Send("42garbage");                 // malformed: dropped, the link goes on
+    peer.Send(R"(42/chat,["Greet",{}])");   // another namespace: dropped
+    peer.Send("2");                         // the server may ping too
+    peer.Send(R"(42["Greet",{"x":1}])");
+    ASSERT_TRUE(Pump(socket, [&] { return Count("Greet:{\"x\":1}") == 1; }));
+    ASSERT_TRUE(Pump(socket, [&] { return Contains(peer.frames(0), "3"); }));
+
+    // Several ping intervals, every ping answered: no drop.
+    const auto pings = [&] {
+        const auto frames = peer.frames(0);
+        return std::count(frames.begin(), frames.end(), "2");
+    };
+    ASSERT_TRUE(Pump(socket, [&] { return pings() >= 6; }));
+    EXPECT_EQ(Count("disconnect"), 0);
+    EXPECT_EQ(peer.connections(), 1);
+    EXPECT_THAT(raised_, ::testing::ElementsAre("connect", "Greet:{\"x\":1}"));
+}
+
+TEST_F(LinkTest, ReconnectsAfterTheServerClosesAndRaisesConnectAgain) {
+    Peer peer({});
+    Socket socket(MakeWebSocketTransport(QuickSettings(peer.port())), 20);
+    Watch(socket);
+    socket.Connect();
+    ASSERT_TRUE(Pump(socket, [&] { return Count("connect") == 1; }));
+
+    peer.CloseWebSocket();
+    ASSERT_TRUE(Pump(socket, [&] { return Count("connect") == 2; }));
+    EXPECT_THAT(raised_, ::testing::ElementsAre("connect", "disconnect", "connect"));
+    EXPECT_EQ(peer.connections(), 2);
+
+    // Engine.IO close and Socket.IO disconnect from the server end the link the same way.
+    peer.Send("1");
+    ASSERT_TRUE(Pump(socket, [&] { return Count("connect") == 3; }));
+    peer.Send("41");
+    ASSERT_TRUE(Pump(socket, [&] { return Count("connect") == 4; }));
+    EXPECT_EQ(Count("disconnect"), 3);
+
+    socket.Emit("AfterReconnect", "{}");
+    ASSERT_TRUE(Pump(socket, [&] { return Contains(peer.frames(3), R"(42["AfterReconnect",{}])"); }));
+}
+
+TEST_F(LinkTest, DropsAServerThatStopsAnsweringPings) {
+    Peer peer({.answerPings = false});
+    Socket socket(MakeWebSocketTransport(QuickSettings(peer.port())), 20);
+    Watch(socket);
+    socket.Connect();
+    ASSERT_TRUE(Pump(socket, [&] { return socket.connected(); }));
+    // pingTimeout is one second: give it well over that, far less than any other way down.
+    ASSERT_TRUE(Pump(socket, [&] { return Count("disconnect") == 1; }, 4s));
+    EXPECT_TRUE(Contains(peer.frames(0), "2"));
+    ASSERT_TRUE(Pump(socket, [&] { return Count("connect") == 2; }));
+}
+
+TEST_F(LinkTest, CloseSaysGoodbyeAndStopsReconnecting) {
+    Peer peer({});
+    auto socket = std::make_unique<Socket>(MakeWebSocketTransport(QuickSettings(peer.port())), 20);
+    Watch(*socket);
+    socket->Connect();
+    ASSERT_TRUE(Pump(*socket, [&] { return socket->connected(); }));
+
+    socket->Close();
+    const auto frames = [&] { return peer.frames(0); };
+    for (int i = 0; i < 200 && (frames().size() < 2 || frames().back() != "1"); ++i) std::this_thread::sleep_for(5ms);
+    const auto seen = frames();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[seen.size() - 2], "41");
+    EXPECT_EQ(seen.back(), "1");
+
+    std::this_thread::sleep_for(600ms);  // two reconnect intervals
+    EXPECT_EQ(peer.connections(), 1);
+}
+
+TEST_F(LinkTest, CloseDoesNotHangOnADeadPeer) {
+    // Hang checks, not timings: each bound is many times what a healthy close takes.
+    {
+        Peer peer({});
+        Socket socket(MakeWebSocketTransport(QuickSettings(peer.port())), 20);
+        socket.Connect();
+        ASSERT_TRUE(Pump(socket, [&] { return socket.connected(); }));
+        peer.Mute();
+        std::this_thread::sleep_for(50ms);
+        const auto start = std::chrono::steady_clock::now();
+        socket.Close();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    }
+    {
+        // A listener that accepts the connection and never says a word.
+        asio::io_context ioc;
+        tcp::acceptor silent(ioc, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        Socket socket(MakeWebSocketTransport(QuickSettings(silent.local_endpoint().port())), 20);
+        socket.Connect();
+        std::this_thread::sleep_for(100ms);
+        const auto start = std::chrono::steady_clock::now();
+        socket.Close();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    }
+    {
+        // A name that takes the slow path of a lookup, closed at once.
+        LinkSettings s = QuickSettings(1);
+        s.url = "unresolvable.invalid";
+        Socket socket(MakeWebSocketTransport(s), 20);
+        socket.Connect();
+        const auto start = std::chrono::steady_clock::now();
+        socket.Close();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    }
+}
+
+TEST_F(LinkTest, KeepsTryingWhileNobodyListens) {
+    // Find a free port, then leave it closed until the client has failed a few times.
+    int port = 0;
+    {
+        asio::io_context ioc;
+        tcp::acceptor probe(ioc, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        port = probe.local_endpoint().port();
+    }
+    std::vector<std::string> lines;
+    std::mutex linesMutex;
+    log::SetCapture([&](std::string_view, std::string_view line) {
+        std::lock_guard lock(linesMutex);
+        lines.emplace_back(line);
+    });
+    Socket socket(MakeWebSocketTransport(QuickSettings(port)), 20);
+    Watch(socket);
+    socket.Connect();
+    const auto failures = [&] {
+        std::lock_guard lock(linesMutex);
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("connect failed") != std::string::npos; });
+    };
+    ASSERT_TRUE(Pump(socket, [&] { return failures() >= 2; }));
+    EXPECT_EQ(Count("disconnect"), 0);  // never up, so never down
+
+    Peer peer({}, nullptr, port);
+    EXPECT_TRUE(Pump(socket, [&] { return socket.connected(); }));
+    EXPECT_EQ(peer.connections(), 1);
+    socket.Close();
+    log::SetCapture(nullptr);
+}
+
+}  // namespace
+}  // namespace vd::net
