@@ -8,10 +8,16 @@
 // scene's network dispatch; player input (window and script); the scene's update; its timed
 // sequences; drawing; the end-of-frame sequences; freeing destroyed objects; a pending scene
 // load. Headless, the loop runs at 60 frames a second of real time with no window and no sound.
+//
+// Rules for app/: this is wiring only. Scenes are known by name and factory, services by their
+// engine/ interfaces; everything a scene touches runs on this one loop; problems with the command
+// line, the settings or the data directory end the program at once with status 2 and one line on
+// standard error.
 
 namespace vd {
 
-// Returns the exit status: 0 normal end, 1 a script wait failed, 2 bad usage or settings.
+// Returns the exit status: 0 normal end, 1 a script wait failed, 2 bad usage, bad settings or a
+// script command that cannot run (unknown command, no such object, more than one).
 int RunVandoro(int argc, char** argv);
 
 }  // namespace vd

@@ -58,6 +58,19 @@ constexpr AccountKey kAccountKeys[] = {
     {"sms_api_key", &AccountSettings::sms_api_key},
 };
 
+bool HostCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_';
+}
+
+// What the link puts between "ws://" and the port: no scheme, user, port, path or blanks.
+bool HostName(std::string_view host) {
+    if (host.empty()) return false;
+    for (char c : host)
+        if (!HostCharacter(c)) return false;
+    return true;
+}
+
 const toml::table* Section(const toml::table& root, std::string_view name) {
     const toml::node* node = root.get(name);
     return node ? node->as_table() : nullptr;
@@ -77,7 +90,7 @@ Error ReadLink(const toml::table& table, std::string_view section, const std::st
         const std::string_view key = keyNode.str();
         if (key == "url") {
             if (auto e = ReadString(node, section, key, link.url)) return e;
-            if (link.url.empty()) return Where(section, key) + ": must not be empty";
+            if (!HostName(link.url)) return Where(section, key) + ": expected a host name or address";
             continue;
         }
         if (key == "secure") {
@@ -165,11 +178,6 @@ Error ReadFile(const toml::table& root, const std::string& baseDir, Settings& ou
     return std::nullopt;
 }
 
-bool HostCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_';
-}
-
 }  // namespace
 
 Error ApplyServerUrl(std::string_view address, net::LinkSettings& link) {
@@ -198,9 +206,7 @@ Error ApplyServerUrl(std::string_view address, net::LinkSettings& link) {
             port < 1 || port > 65535)
             return "--server: the port must be a number from 1 to 65535, got \"" + std::string(address) + "\"";
     }
-    if (host.empty()) return usage;
-    for (char c : host)
-        if (!HostCharacter(c)) return usage;
+    if (!HostName(host)) return usage;
 
     link.url = std::string(host);
     link.port = port;

@@ -13,7 +13,8 @@
 // its whole path or by any end of it at a "/" boundary that only one object has. At most one
 // command runs per frame; a wait holds the script until it ends. A wait that times out stops
 // the script as failed; a command that cannot be understood, or names no (or more than one)
-// object, stops it as an error. Texts typed or awaited are never written to the log: a script
+// object, stops it as an error. The end of the script, or of its input, ends nothing: the
+// program runs on until a quit. Texts typed or awaited are never written to the log: a script
 // may type a one-time password.
 //
 // Lines arrive through ScriptLines, which any thread may fill; LineReader fills it from a file

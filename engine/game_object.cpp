@@ -5,8 +5,8 @@
 // - It belongs to the frame loop. Nothing here locks, except the log, which the network thread
 //   uses too.
 // - An idle frame (no input, no events, no sequences waiting to wake) allocates nothing.
-// - Bad calls (re-parenting a root, destroying an object twice) log one line and do nothing;
-//   nothing throws out of the engine.
+// - Bad calls (re-parenting a root or under itself, destroying a scene root) log one line and
+//   do nothing; nothing throws out of the engine.
 //
 // This file: the object tree, its 2D transform, copying and deferred destruction.
 
@@ -29,12 +29,7 @@ thread_local std::vector<std::unique_ptr<GameObject>> tDestroyed;
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 
-GameObject::~GameObject() {
-    // Children go first (member order would do it too, but a child's selection must be
-    // forgotten while its parent pointer still means something).
-    children_.clear();
-    EventSystem::ForgetObject(this);
-}
+GameObject::~GameObject() { EventSystem::ForgetObject(this); }
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o; o = o->parent_)
@@ -108,25 +103,37 @@ std::string GameObject::path() const {
     return out;
 }
 
-Vec2 GameObject::position() const {
-    if (!parent_) return localPosition_;
-    return parent_->position() + Rotate(localPosition_, parent_->rotation());
+namespace {
+
+struct World {
+    Vec2 position;
+    float rotation;
+};
+
+// World = parent's world ∘ local, one step per ancestor.
+World WorldOf(const GameObject& o) {
+    if (!o.parent()) return {o.localPosition(), o.localRotation()};
+    const World p = WorldOf(*o.parent());
+    return {p.position + Rotate(o.localPosition(), p.rotation), p.rotation + o.localRotation()};
 }
+
+}  // namespace
+
+Vec2 GameObject::position() const { return WorldOf(*this).position; }
 
 void GameObject::SetPosition(Vec2 world) {
     if (!parent_) {
         localPosition_ = world;
         return;
     }
-    localPosition_ = Rotate(world - parent_->position(), -parent_->rotation());
+    const World p = WorldOf(*parent_);
+    localPosition_ = Rotate(world - p.position, -p.rotation);
 }
 
-float GameObject::rotation() const {
-    return parent_ ? parent_->rotation() + localRotation_ : localRotation_;
-}
+float GameObject::rotation() const { return WorldOf(*this).rotation; }
 
 void GameObject::SetRotation(float worldDegrees) {
-    localRotation_ = parent_ ? worldDegrees - parent_->rotation() : worldDegrees;
+    localRotation_ = parent_ ? worldDegrees - WorldOf(*parent_).rotation : worldDegrees;
 }
 
 GameObject& GameObject::Instantiate(const GameObject& original, GameObject& parent,

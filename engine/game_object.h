@@ -63,7 +63,8 @@ public:
     static GameObject& Instantiate(const GameObject& original, GameObject& parent,
                                    bool worldPositionStays = false);
     // Takes the object out of the tree at once; its memory is freed at the end of the frame,
-    // so a listener that destroys its own button returns safely.
+    // so a listener that destroys its own button returns safely. Destroying the children of an
+    // object while walking children() changes that list: walk a copy.
     static void Destroy(GameObject& object);
     static void FlushDestroyed();
 

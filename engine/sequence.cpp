@@ -87,11 +87,14 @@ void NextFrame::await_suspend(Sequence::Handle h) const noexcept {
     if (const FrameTime* t = CurrentTime()) p.frame = t->frameCount;
 }
 
+// A wait computed from bad data (NaN, negative) lasts one frame instead of forever.
+static double Duration(double seconds) { return seconds >= 0 ? seconds : 0; }
+
 void WaitSeconds::await_suspend(Sequence::Handle h) const noexcept {
     auto& p = h.promise();
     const FrameTime* t = CurrentTime();
     p.wait = WaitKind::GameTime;
-    p.until = (t ? t->time : 0) + seconds;
+    p.until = (t ? t->time : 0) + Duration(seconds);
     if (t) p.frame = t->frameCount;
 }
 
@@ -99,7 +102,7 @@ void WaitRealtime::await_suspend(Sequence::Handle h) const noexcept {
     auto& p = h.promise();
     const FrameTime* t = CurrentTime();
     p.wait = WaitKind::Realtime;
-    p.until = (t ? t->realtimeSinceStartup : 0) + seconds;
+    p.until = (t ? t->realtimeSinceStartup : 0) + Duration(seconds);
     if (t) p.frame = t->frameCount;
 }
 

@@ -7,7 +7,6 @@
 
 #include "net/json.h"
 
-#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 
@@ -32,10 +31,8 @@ JsonArgs& JsonArgs::operator=(JsonArgs&&) noexcept = default;
 JsonArgs::~JsonArgs() = default;
 
 std::optional<JsonArgs> JsonArgs::Parse(std::string_view text) {
-    // One arena per argument: the tree is read a few times and thrown away whole.
     json::error_code ec;
-    json::value doc = json::parse(json::string_view(text.data(), text.size()), ec,
-                                  json::make_shared_resource<json::monotonic_resource>());
+    json::value doc = json::parse(json::string_view(text.data(), text.size()), ec);
     if (ec || !doc.is_object()) return std::nullopt;
     auto impl = std::make_unique<Impl>();
     impl->doc = std::move(doc);

@@ -152,40 +152,48 @@ public:
         beast::get_lowest_layer(ws_).expires_never();
         ws_.set_option(websocket::stream_base::timeout{kHandshakeTimeout, hub_.options.idleTimeout, false});
         ws_.read_message_max(hub_.options.maxMessageBytes);
+        // A peer's close frame ends the link for the game at once, not only after the TCP
+        // teardown that follows it. The callback runs inside our own reads, which hold us.
+        ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
+            if (kind != websocket::frame_type::close) return;
+            if (!closing_) closeReason_ = "transport close";
+            closing_ = true;
+            Detach(closeReason_);
+        });
         request_ = std::move(request);
         // Complete the upgrade; the open packet follows once it is done.
         ws_.async_accept(request_, beast::bind_front_handler(&WsSession::OnAccept, shared_from_this()));
     }
 
     void Send(std::string frame) {
-        if (closing_ || finished_) return;
+        if (closing_) return;
         queuedBytes_ += frame.size();
         if (queuedBytes_ > hub_.options.maxQueuedBytes) {
             vd::log::Warn("server: connection " + std::to_string(id_) + " stopped reading, dropping it");
-            // Later: the caller may be walking the session map this would change.
             closing_ = true;
-            closeReason_ = "transport error";
-            asio::post(ws_.get_executor(), [self = shared_from_this()] { self->Abort(self->closeReason_); });
+            // Not now: the caller may be walking the session map that Drop changes.
+            asio::post(ws_.get_executor(), [self = shared_from_this()] { self->Drop("transport error"); });
             return;
         }
         queue_.push_back(std::move(frame));
         if (queue_.size() == 1) WriteNext();
     }
 
-    // The WebSocket close handshake once the queue has drained, announced by an Engine.IO close
-    // when the server is the side that ends the link.
+    // Ends the link for the game logic at once, then closes the WebSocket once the queue has
+    // drained; an Engine.IO close goes first when the server is the side that ends it.
     void Close(std::string_view reason, bool announce) {
-        if (closing_ || finished_) return;
+        if (closing_) return;
         if (announce) Send("1");
         closing_ = true;
         closeReason_ = reason;
+        Detach(reason);
         if (queue_.empty()) StartClose();
     }
 
-    // Drops the TCP connection at once, raising "disconnect" only when `reason` is given.
-    void Abort(std::string_view reason) {
-        if (!reason.empty()) Finish(reason);
-        finished_ = true;
+    // Drops the TCP connection at once; "disconnect" is raised unless `reason` is empty.
+    void Drop(std::string_view reason) {
+        closing_ = true;
+        if (!reason.empty()) Detach(reason);
         error_code ignored;
         beast::get_lowest_layer(ws_).socket().close(ignored);
     }
@@ -209,15 +217,17 @@ private:
     }
 
     void OnRead(error_code ec, std::size_t) {
-        if (ec) return Finish(ReasonFor(ec));
-        if (!ws_.got_text()) {
+        if (ec) return Drop(ReasonFor(ec));
+        if (closing_) {
+            // Only the peer's close reply matters now; reading on lets it arrive.
+        } else if (!ws_.got_text()) {
             vd::log::Warn("server: binary frame ignored");
         } else {
             auto data = buffer_.cdata();
             Handle({static_cast<const char*>(data.data()), data.size()});
         }
         buffer_.consume(buffer_.size());
-        if (!finished_) ReadNext();
+        ReadNext();
     }
 
     void Handle(std::string_view frame) {
@@ -260,7 +270,7 @@ private:
     }
 
     void OnWrite(error_code ec, std::size_t) {
-        if (ec) return Finish(ReasonFor(ec));
+        if (ec) return Drop(ReasonFor(ec));
         queuedBytes_ -= queue_.front().size();
         queue_.pop_front();
         if (!queue_.empty()) return WriteNext();
@@ -268,9 +278,9 @@ private:
     }
 
     void StartClose() {
-        ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](error_code ec) {
-            self->Finish(self->closeReason_);
-        });
+        // Close handshake, bounded by the handshake timeout; then the TCP connection goes.
+        ws_.async_close(websocket::close_code::normal,
+                        [self = shared_from_this()](error_code) { self->Drop({}); });
     }
 
     std::string_view ReasonFor(const error_code& ec) const {
@@ -288,15 +298,13 @@ private:
     }
 
     // The connection is over for the game logic: raised once, whichever side ended it.
-    void Finish(std::string_view reason) {
-        if (std::exchange(finished_, true) || !registered_) return;
-        auto self = shared_from_this();  // keeps us alive while the map lets go
+    void Detach(std::string_view reason) {
+        if (!registered_ || std::exchange(detached_, true)) return;
+        auto self = shared_from_this();  // the map may hold the last reference
         hub_.sessions.erase(id_);
         --hub_.connections;
         std::string data = QuoteReason(reason);
         hub_.Raise({id_, "disconnect", data, -1});
-        error_code ignored;
-        beast::get_lowest_layer(ws_).socket().close(ignored);
     }
 
     Hub& hub_;
@@ -306,10 +314,10 @@ private:
     beast::flat_buffer buffer_;
     std::deque<std::string> queue_;
     std::size_t queuedBytes_ = 0;
-    std::string_view closeReason_ = "server close";
-    bool closing_ = false;
-    bool finished_ = false;
-    bool registered_ = false;
+    std::string_view closeReason_ = "server close";  // always a literal
+    bool closing_ = false;     // nothing more is sent
+    bool registered_ = false;  // in the session map, "connection" raised
+    bool detached_ = false;    // out of the map again, "disconnect" raised
 };
 
 // Plain HTTP on a fresh TCP connection: routes, keep-alive, and the hand-over to WsSession.
@@ -490,15 +498,14 @@ void Transport::Stop() {
     auto& hub = *impl_;
     if (!hub.running) return;
     if (hub.OnIoThread()) return vd::log::Error("server: Stop() called from a handler, ignored");
-    hub.RunAndWait([&] {
-        if (hub.acceptor) hub.acceptor->close();
-        for (auto& [id, session] : std::exchange(hub.sessions, {})) session->Abort({});
-        hub.connections = 0;
-    });
     hub.work.reset();
     hub.ioc->stop();
     if (hub.thread.joinable()) hub.thread.join();
+    // The io thread is gone: its state is ours to tear down.
     hub.running = false;
+    for (auto& [id, session] : hub.sessions) session->Drop({});
+    hub.sessions.clear();
+    hub.connections = 0;
     hub.acceptor.reset();
     hub.port = 0;
     // Destroys every pending operation, and with them the sessions they still hold.

@@ -17,6 +17,7 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr int kWedgeSteps = 64;            // segments of a full radial fill
 constexpr std::uint64_t kSweepEvery = 256;  // frames
 constexpr std::uint64_t kKeepUnused = 600;  // frames a texture may go unused before it is freed
+constexpr std::size_t kMaxTexts = 1024;      // a text that changes every frame must not pile up
 constexpr int kDefaultFontSize = 24;
 
 Uint8 ToByte(float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -59,7 +60,7 @@ Painter::~Painter() {
 void Painter::DrawTree(const GameObject& root) {
     ++frame_;
     Draw(root, {}, 0);
-    if (frame_ % kSweepEvery == 0) Sweep();
+    if (frame_ % kSweepEvery == 0) Sweep(kKeepUnused);
 }
 
 void Painter::Draw(const GameObject& o, Vec2 parentPos, float parentRot) {
@@ -182,6 +183,7 @@ const Painter::TextTexture* Painter::TextTextureOf(std::string_view text, int si
     }
     TTF_Font* font = FontOf(size);
     if (!font) return nullptr;
+    if (texts_.size() >= kMaxTexts) Sweep(1);
     const std::string copy(text);  // SDL_ttf wants a terminated string
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, copy.c_str(), SDL_Color{255, 255, 255, 255},
                                                           static_cast<Uint32>(wrap));
@@ -207,9 +209,9 @@ TTF_Font* Painter::FontOf(int size) {
     return font;
 }
 
-void Painter::Sweep() {
+void Painter::Sweep(std::uint64_t keepUnused) {
     for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frame_ - it->second.lastFrame > kKeepUnused) {
+        if (frame_ - it->second.lastFrame > keepUnused) {
             SDL_DestroyTexture(it->second.texture);
             it = texts_.erase(it);
         } else {
@@ -217,7 +219,7 @@ void Painter::Sweep() {
         }
     }
     for (auto it = pictures_.begin(); it != pictures_.end();) {
-        if (it->second.picture.expired() || frame_ - it->second.lastFrame > kKeepUnused) {
+        if (it->second.picture.expired() || frame_ - it->second.lastFrame > keepUnused) {
             SDL_DestroyTexture(it->second.texture);
             it = pictures_.erase(it);
         } else {

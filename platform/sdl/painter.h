@@ -71,7 +71,7 @@ private:
     SDL_Texture* PictureTextureOf(const std::shared_ptr<const Picture>& picture);
     const TextTexture* TextTextureOf(std::string_view text, int size, int wrap);
     TTF_Font* FontOf(int size);
-    void Sweep();
+    void Sweep(std::uint64_t keepUnused);  // frees textures unused for longer
 
     SDL_Renderer* renderer_;
     std::string fontPath_;

@@ -135,11 +135,19 @@ public:
         return std::nullopt;
     }
     // True when the server ends the stream (a close frame or the TCP end) before the timeout.
+    // Our side then ends too, as a real peer would.
     bool ClosedByPeer() {
-        while (auto f = ReadFrame())
-            if (f->opcode == CloseFrame) return true;
+        bool closed = false;
+        while (auto f = ReadFrame()) {
+            if (f->opcode == CloseFrame) {
+                closed = true;
+                break;
+            }
+        }
         std::string probe(1, '\0');
-        return ::recv(fd_, probe.data(), 1, 0) == 0;
+        closed = closed || ::recv(fd_, probe.data(), 1, 0) == 0;
+        if (closed) ::shutdown(fd_, SHUT_WR);
+        return closed;
     }
 
 private:

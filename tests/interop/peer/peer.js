@@ -24,7 +24,7 @@
 //   close-all           disconnect every client from the server's side
 //   emit NAME [JSON]    emit NAME to every client, with JSON as its argument when given
 //   delay NAME MS       hold answers to NAME (its reply event or its acknowledgement) for MS
-//   stop                close the server and exit
+//   stop                close the server and exit (so does the end of standard input)
 'use strict';
 
 const readline = require('readline');

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -89,6 +90,8 @@ TEST(Sequencer, WhenEachWaitEnds) {
         {"one second at 60 fps: exactly sixty frames later", Wait::Seconds, 1, 1.0 / 60, {61, Phase::Tick}},
         {"half a second at 60 fps", Wait::Seconds, 0.5, 1.0 / 60, {31, Phase::Tick}},
         {"zero seconds still waits a frame", Wait::Seconds, 0, 1.0 / 60, {2, Phase::Tick}},
+        {"a NaN wait lasts a frame, not forever", Wait::Seconds, std::nan(""), 1.0 / 60, {2, Phase::Tick}},
+        {"a negative real wait lasts a frame", Wait::Realtime, -3, 1.0 / 60, {2, Phase::Tick}},
         {"game seconds follow the capped frame time", Wait::Seconds, 1, 0.5, {4, Phase::Tick}},
         {"real seconds ignore the cap", Wait::Realtime, 1, 0.5, {3, Phase::Tick}},
         {"real seconds at 60 fps", Wait::Realtime, 0.25, 1.0 / 60, {16, Phase::Tick}},

@@ -178,6 +178,7 @@ private:
 
     int Register(const std::shared_ptr<Connection>& conn) {
         latest_ = conn;
+        alive_.push_back(conn);  // a muted connection stays open, as a hung server's would
         std::lock_guard lock(mutex_);
         frames_.emplace_back();
         return static_cast<int>(frames_.size()) - 1;
@@ -192,6 +193,7 @@ private:
     asio::io_context ioc_;
     tcp::acceptor acceptor_;
     std::weak_ptr<Connection> latest_;
+    std::vector<std::shared_ptr<Connection>> alive_;  // io thread
     mutable std::mutex mutex_;
     std::vector<std::vector<std::string>> frames_;  // per connection
     std::string target_;
@@ -408,6 +410,103 @@ TEST_F(LinkTest, KeepsTryingWhileNobodyListens) {
     EXPECT_EQ(peer.connections(), 1);
     socket.Close();
     log::SetCapture(nullptr);
+}
+
+// A self-signed certificate for `dnsName`, made fresh for the test run.
+struct Certificate {
+    std::string certPem;
+    std::string keyPem;
+};
+
+std::string ReadBio(BIO* bio) {
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    std::string out(data, static_cast<std::size_t>(size));
+    BIO_free(bio);
+    return out;
+}
+
+Certificate MakeCertificate(const std::string& dnsName) {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(dnsName.c_str()), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+    for (auto [nid, value] : {std::pair{NID_subject_alt_name, "DNS:" + dnsName}, std::pair{NID_basic_constraints, std::string("critical,CA:TRUE")}}) {
+        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value.c_str());
+        X509_add_ext(cert, ext, -1);
+        X509_EXTENSION_free(ext);
+    }
+    X509_sign(cert, key, EVP_sha256());
+
+    BIO* certBio = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509(certBio, cert);
+    BIO* keyBio = BIO_new(BIO_s_mem());
+    PEM_write_bio_PrivateKey(keyBio, key, nullptr, nullptr, 0, nullptr, nullptr);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return {ReadBio(certBio), ReadBio(keyBio)};
+}
+
+TEST(SecureLink, ConnectsOnlyToAServerWhoseCertificateIsTrustedAndNamed) {
+    struct Case {
+        std::string_view what;
+        std::string certifiedName;
+        bool trustIt;
+        bool connects;
+    };
+    const Case cases[] = {
+        {"trusted, right name", "localhost", true, true},
+        {"trusted, another name", "elsewhere.test", true, false},
+        {"right name, not trusted", "localhost", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what));
+        const Certificate certificate = MakeCertificate(c.certifiedName);
+        ssl::context serverTls(ssl::context::tls_server);
+        serverTls.use_certificate_chain(asio::buffer(certificate.certPem));
+        serverTls.use_private_key(asio::buffer(certificate.keyPem), ssl::context::pem);
+        const std::string caFile = ::testing::TempDir() + "vandoro_link_ca.pem";
+        std::ofstream(caFile) << certificate.certPem;
+
+        std::vector<std::string> lines;
+        std::mutex linesMutex;
+        log::SetCapture([&](std::string_view, std::string_view line) {
+            std::lock_guard lock(linesMutex);
+            lines.emplace_back(line);
+        });
+        const auto tlsFailed = [&] {
+            std::lock_guard lock(linesMutex);
+            return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("TLS handshake failed") != std::string::npos; });
+        };
+
+        Peer peer({}, &serverTls);
+        LinkSettings s = QuickSettings(peer.port());
+        s.url = "localhost";
+        s.secure = true;
+        if (c.trustIt) s.caFile = caFile;
+        Socket socket(MakeWebSocketTransport(s), 20);
+        socket.Connect();
+        if (c.connects) {
+            EXPECT_TRUE(Pump(socket, [&] { return socket.connected(); }));
+            socket.Emit("Secret", "{}");
+            EXPECT_TRUE(Pump(socket, [&] { return Contains(peer.frames(0), R"(42["Secret",{}])"); }));
+        } else {
+            EXPECT_TRUE(Pump(socket, tlsFailed));
+            EXPECT_FALSE(socket.connected());
+            EXPECT_EQ(peer.connections(), 0);
+        }
+        socket.Close();
+        log::SetCapture(nullptr);
+    }
 }
 
 }  // namespace

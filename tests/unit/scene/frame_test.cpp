@@ -9,6 +9,8 @@ namespace {
 class FrameTest : public LudoFixture {};
 
 TEST_F(FrameTest, EachStepLeavesItsTraceInOneFrame) {
+    prefs.SetString("sign", "true");  // an automatic sign-in keeps the waiting image up
+    prefs.SetString("username", "9876543210@vandoro.test");
     Start();
     wire->Up();
     objects().cameraScreenPanel->SetActive(true);
@@ -123,7 +125,9 @@ TEST_F(FrameTest, AvatarHandOverFollowsTheCropScreensReport) {
         EXPECT_EQ(prefs.GetString("AvatarClick"), c.after);
         for (const Ref<Image>* target : {&s.profileAvatarSelectBtn, &s.profileAvatarImg, &s.mainAvatarBtn}) {
             EXPECT_EQ(static_cast<bool>((*target)->sprite), c.showsAvatar) << target->object->name();
-            if (c.showsAvatar) EXPECT_EQ((*target)->sprite->pivot, (Vec2{0, 0}));
+            if (c.showsAvatar) {
+                EXPECT_EQ((*target)->sprite->pivot, (Vec2{0, 0}));
+            }
         }
     }
 }

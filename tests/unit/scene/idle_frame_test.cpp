@@ -50,6 +50,14 @@ protected:
 };
 
 TEST_F(IdleFrameTest, SteadyFramesAllocateNothing) {
+    // The counter sees what it should see.
+    gAllocations = 0;
+    gCounting = true;
+    auto probe = std::make_unique<std::string>(64, 'x');
+    gCounting = false;
+    ASSERT_GE(gAllocations, 1);
+    probe.reset();
+
     Start();
     wire->Up();
     Frames(130, 1.0 / 60);  // warm up, one heartbeat included

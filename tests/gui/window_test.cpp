@@ -1,0 +1,277 @@
+// The real window on a virtual display: what a frame shows, where taps and typing go, and that
+// an idle frame allocates nothing. Starts its own Xvfb when there is no display; without one
+// the tests skip.
+
+#include "platform/sdl/window.h"
+
+#include <SDL.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include "engine/event_system.h"
+#include "engine/game_object.h"
+#include "platform/desktop/spawn.h"
+#include "platform/sdl/input.h"
+#include "platform/sdl/sdl_image_codec.h"
+
+// Counts heap allocations while `gCounting` is set.
+static std::atomic<bool> gCounting{false};
+static std::atomic<long> gAllocations{0};
+void* operator new(std::size_t n) {
+    if (gCounting) ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace vd::sdl {
+namespace {
+
+// A virtual display of our own, for as long as the tests run.
+class VirtualDisplay : public ::testing::Environment {
+public:
+    static inline bool available = false;
+
+    void SetUp() override {
+        if (const char* d = std::getenv("DISPLAY"); d && *d) {
+            available = true;
+            return;
+        }
+        int fds[2];
+        if (FindProgram("Xvfb").empty() || pipe(fds) != 0) return;
+        SpawnOptions options;
+        options.stdoutFd = fds[1];
+        // -displayfd: Xvfb picks a free display number and tells it once it is ready.
+        auto pid = Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1080x1920x24", "-nolisten", "tcp"}, options);
+        close(fds[1]);
+        if (!pid) {
+            close(fds[0]);
+            return;
+        }
+        xvfb_ = *pid;
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        available = true;
+    }
+
+    void TearDown() override {
+        if (xvfb_ <= 0) return;
+        kill(xvfb_, SIGTERM);
+        int status;
+        waitpid(xvfb_, &status, 0);
+    }
+
+private:
+    pid_t xvfb_ = -1;
+};
+
+const auto* const gDisplay = ::testing::AddGlobalTestEnvironment(new VirtualDisplay);
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+// A small scene: flat images, a turned bar, a child, a hidden panel, a quarter wedge, a
+// picture, a title, a button and a digits field.
+struct TinyScene {
+    GameObject canvas{"Canvas"};
+    EventSystem events;
+    int plays = 0;
+    std::shared_ptr<Picture> avatar = std::make_shared<Picture>();
+
+    GameObject& Add(GameObject& parent, const char* name, Vec2 at, Vec2 size, Color color) {
+        GameObject& o = parent.CreateChild(name);
+        o.SetLocalPosition(at);
+        o.SetSize(size);
+        o.Add<Image>().color = color;
+        return o;
+    }
+
+    TinyScene() {
+        canvas.SetSize({540, 960});
+        GameObject& red = Add(canvas, "red", {-150, 250}, {100, 100}, {1, 0, 0, 1});
+        Add(red, "blue", {0, -100}, {40, 40}, {0, 0, 1, 1});
+        Add(canvas, "bar", {150, 250}, {200, 20}, {0, 1, 0, 1}).SetLocalRotation(90);
+        Add(canvas, "hidden", {0, 0}, {540, 960}, {1, 1, 1, 1}).SetActive(false);
+        Add(canvas, "wedge", {150, -100}, {100, 100}, {1, 1, 0, 1}).Get<Image>()->fillAmount = 0.25f;
+        avatar->width = 2;
+        avatar->height = 1;
+        avatar->rgba = {255, 0, 255, 255, 0, 255, 255, 255};
+        auto sprite = std::make_shared<Sprite>();
+        sprite->picture = avatar;
+        Add(canvas, "avatar", {-150, -100}, {100, 50}, {1, 1, 1, 1}).Get<Image>()->sprite = sprite;
+        GameObject& title = canvas.CreateChild("title");
+        title.SetLocalPosition({0, -350});
+        title.SetSize({400, 80});
+        title.Add<Text>() = Text{"Vandoro", {1, 1, 1, 1}, 48};
+        GameObject& play = Add(canvas, "play", {0, 400}, {200, 60}, {0.5f, 0.5f, 0.5f, 1});
+        play.Add<Button>().AddListener([this] { ++plays; });
+        GameObject& phone = Add(canvas, "phoneNumber", {0, 0}, {300, 50}, {1, 1, 1, 1});
+        auto& field = phone.Add<InputField>();
+        field.digitsOnly = true;
+        field.characterLimit = 10;
+    }
+
+    InputField& phone() { return *canvas.Find("phoneNumber")->Get<InputField>(); }
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!VirtualDisplay::available) GTEST_SKIP() << "no display and no Xvfb";
+        WindowOptions options;
+        options.title = "window test";
+        window = std::make_unique<Window>(options);
+        ASSERT_TRUE(window->ok()) << window->error();
+    }
+
+    // Scene units to the captured canvas' pixel.
+    static Rgba At(const Picture& p, Vec2 scene) {
+        const Vec2 c = CanvasFromScene(scene);
+        const auto* px = &p.rgba[(std::size_t(c.y) * std::size_t(p.width) + std::size_t(c.x)) * 4];
+        return {px[0], px[1], px[2], px[3]};
+    }
+
+    static void Click(int x, int y) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+            SDL_PushEvent(&e);
+        }
+    }
+    static void Push(SDL_Event e) { SDL_PushEvent(&e); }
+
+    std::unique_ptr<Window> window;
+};
+
+#define EXPECT_COLOR(pixel, R, G, B)          \
+    do {                                      \
+        const Rgba px_ = (pixel);             \
+        EXPECT_NEAR(px_.r, R, 12) << #pixel;  \
+        EXPECT_NEAR(px_.g, G, 12) << #pixel;  \
+        EXPECT_NEAR(px_.b, B, 12) << #pixel;  \
+    } while (0)
+
+TEST_F(WindowTest, ScreenshotShowsTheSceneWhereTheLayoutPutsIt) {
+    TinyScene scene;
+    window->Draw(scene.canvas);
+    const auto file = std::filesystem::temp_directory_path() / ("vd-window-" + std::to_string(getpid()) + ".png");
+    ASSERT_TRUE(window->Screenshot(scene.canvas, file.string()));
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove(file);
+    const auto shot = SdlImageCodec().Decode(png, 1 << 22);
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width, 540);
+    ASSERT_EQ(shot->height, 960);
+
+    EXPECT_COLOR(At(*shot, {-150, 250}), 255, 0, 0);   // the red square's centre
+    EXPECT_COLOR(At(*shot, {-195, 295}), 255, 0, 0);   // near its upper-left corner
+    EXPECT_COLOR(At(*shot, {-150, 150}), 0, 0, 255);   // its child, placed from the parent
+    EXPECT_COLOR(At(*shot, {-150, 320}), 0, 0, 0);     // above it, the background
+    EXPECT_COLOR(At(*shot, {150, 330}), 0, 255, 0);    // the bar, turned upright
+    EXPECT_COLOR(At(*shot, {230, 250}), 0, 0, 0);      // ...so it no longer reaches sideways
+    EXPECT_COLOR(At(*shot, {125, -125}), 255, 255, 0); // the wedge's lower-left quarter
+    EXPECT_COLOR(At(*shot, {175, -75}), 0, 0, 0);      // ...and nothing of the rest
+    EXPECT_COLOR(At(*shot, {175, -125}), 0, 0, 0);
+    EXPECT_COLOR(At(*shot, {-190, -100}), 255, 0, 255);  // the picture's left pixel
+    EXPECT_COLOR(At(*shot, {-110, -100}), 0, 255, 255);  // and its right one
+    EXPECT_COLOR(At(*shot, {0, 0}), 255, 255, 255);      // the field, the hidden panel not drawn
+
+    int lit = 0;  // the title's letters
+    for (int y = -380; y < -320; ++y)
+        for (int x = -200; x < 200; ++x) lit += At(*shot, {float(x), float(y)}).r > 128;
+    EXPECT_GT(lit, 300);
+    EXPECT_LT(lit, 400 * 60 / 2);
+}
+
+TEST_F(WindowTest, TapsPressControlsAndTypingFillsTheFocusedField) {
+    TinyScene scene;
+    window->Draw(scene.canvas);
+    Click(270, 80);  // the play button: scene (0, 400)
+    Click(10, 10);   // empty canvas
+    window->PollEvents(scene.canvas, scene.events);
+    EXPECT_EQ(scene.plays, 1);
+
+    Click(270, 480);  // the phone field
+    window->PollEvents(scene.canvas, scene.events);
+    ASSERT_TRUE(scene.phone().focused);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "98a76543210");
+    Push(text);
+    SDL_Event backspace{};
+    backspace.type = SDL_KEYDOWN;
+    backspace.key.keysym.sym = SDLK_BACKSPACE;
+    Push(backspace);
+    window->PollEvents(scene.canvas, scene.events);
+    EXPECT_EQ(scene.phone().text, "987654321");
+
+    Click(270, 80);  // a tap elsewhere takes the focus away
+    window->PollEvents(scene.canvas, scene.events);
+    EXPECT_FALSE(scene.phone().focused);
+    EXPECT_EQ(scene.plays, 2);
+}
+
+TEST_F(WindowTest, WindowEventsAreReported) {
+    TinyScene scene;
+    // Let the display's own events (mapping, the first focus) arrive and pass.
+    window->Draw(scene.canvas);
+    for (int i = 0; i < 30; ++i) {
+        window->PollEvents(scene.canvas, scene.events);
+        SDL_Delay(10);
+    }
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(lost);
+    SDL_Event escape{};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    Push(escape);
+    WindowInput input = window->PollEvents(scene.canvas, scene.events);
+    EXPECT_TRUE(input.focusChanged);
+    EXPECT_FALSE(input.focused);
+    EXPECT_TRUE(input.back);
+    EXPECT_FALSE(input.quit);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    EXPECT_TRUE(window->PollEvents(scene.canvas, scene.events).quit);
+}
+
+TEST_F(WindowTest, IdleFrameAllocatesNothing) {
+    TinyScene scene;
+    for (int i = 0; i < 3; ++i) window->Draw(scene.canvas);  // textures made, caches warm
+    gAllocations = 0;
+    gCounting = true;
+    for (int i = 0; i < 5; ++i) {
+        window->PollEvents(scene.canvas, scene.events);
+        window->Draw(scene.canvas);
+    }
+    gCounting = false;
+    EXPECT_EQ(gAllocations, 0);
+}
+
+}  // namespace
+}  // namespace vd::sdl
