@@ -15,6 +15,7 @@
 
 #include "app/command_line.h"
 #include "app/desktop_platform.h"
+#include "app/frame_loop.h"
 #include "app/scene_dump.h"
 #include "app/settings_file.h"
 #include "core/settings.h"
@@ -84,6 +85,19 @@ private:
     std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
 
+class WindowDisplay final : public Display {
+public:
+    explicit WindowDisplay(sdl::Window& window) : window_(window) {}
+    Input PollEvents(Scene& scene) override {
+        const sdl::WindowInput in = window_.PollEvents(scene.root(), scene.events());
+        return {in.quit, in.focusChanged, in.focused};
+    }
+    void Draw(Scene& scene) override { window_.Draw(scene.root()); }
+
+private:
+    sdl::Window& window_;
+};
+
 class Program {
 public:
     Program(const CommandLine& line, const Settings& settings, const std::string& dataDir)
@@ -93,7 +107,6 @@ public:
 
 private:
     bool OpenScript();
-    void RunFrame(Scene& scene);
     int Finish(int status);
     bool Dump(const std::string& path, std::string& error) {
         Scene* scene = scenes_.current();
@@ -113,14 +126,13 @@ private:
     std::unique_ptr<SqlitePreferences> prefs_;
     std::unique_ptr<DesktopPlatform> platform_;
     std::unique_ptr<sdl::Window> window_;
+    std::unique_ptr<WindowDisplay> display_;
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<EngineContext> engine_;
     SceneManager scenes_;  // after everything a scene borrows: the scene goes first
     std::unique_ptr<Automation> automation_;
     std::unique_ptr<LineReader> stdinReader_;  // after automation_: stops before its lines go
 
-    bool running_ = true;
-    int status_ = kExitOk;
 };
 
 bool Program::OpenScript() {
@@ -156,6 +168,7 @@ int Program::Run() {
             Complain("cannot open a window (" + window_->error() + "); use --headless");
             return kExitUsage;
         }
+        display_ = std::make_unique<WindowDisplay>(*window_);
         audio_ = std::make_unique<SdlAudioDevice>(AssetsDir());
     }
     engine_ = std::make_unique<EngineContext>(
@@ -167,51 +180,24 @@ int Program::Run() {
 
     const double quitAt = line_.quitAfter ? clock_.Realtime() + *line_.quitAfter
                                           : std::numeric_limits<double>::infinity();
+    FrameParts parts{timer_, [this] { platform_->Poll(); }, scenes_, *engine_, kFirstScene, display_.get(),
+                     automation_.get()};
     FramePacer pacer;
-    while (running_) {
-        RunFrame(*scenes_.current());
+    for (;;) {
+        switch (RunFrame(parts)) {
+            case FrameEnd::Continue: break;
+            case FrameEnd::WindowClosed:
+            case FrameEnd::ScriptQuit: return Finish(kExitOk);
+            case FrameEnd::ScriptWaitFailed: return Finish(kExitWaitFailed);
+            case FrameEnd::ScriptError: return Finish(kExitUsage);
+        }
         if (gQuitSignal) {
             log::Info("vandoro: quit on a signal");
-            running_ = false;
+            return Finish(kExitOk);
         }
-        if (clock_.Realtime() >= quitAt) running_ = false;
-        if (running_) pacer.Wait();
+        if (clock_.Realtime() >= quitAt) return Finish(kExitOk);
+        pacer.Wait();
     }
-    return Finish(status_);
-}
-
-void Program::RunFrame(Scene& scene) {
-    timer_.BeginFrame();
-    platform_->Poll();
-    scene.PollNetwork();
-    if (window_) {
-        const sdl::WindowInput input = window_->PollEvents(scene.root(), scene.events());
-        if (input.focusChanged) scene.OnApplicationFocus(input.focused);
-        if (input.quit) running_ = false;
-    }
-    if (automation_) {
-        automation_->Step({scene.root(), scene.events(), scene.operations(), timer_.time()});
-        switch (automation_->state()) {
-            case Automation::State::Running: break;
-            case Automation::State::Quit: running_ = false; break;
-            case Automation::State::WaitFailed:
-                status_ = kExitWaitFailed;
-                running_ = false;
-                break;
-            case Automation::State::Error:
-                status_ = kExitUsage;
-                running_ = false;
-                break;
-        }
-    }
-    scene.Update();
-    scene.sequencer().Tick();
-    if (window_) window_->Draw(scene.root());
-    scene.sequencer().EndOfFrame();
-    GameObject::FlushDestroyed();
-    scenes_.ApplyPendingLoad(*engine_);
-    // A scene whose factory failed leaves none: start over with the first, which always stands.
-    if (!scenes_.current()) scenes_.LoadNow(kFirstScene, *engine_);
 }
 
 int Program::Finish(int status) {
