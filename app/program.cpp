@@ -1,7 +1,9 @@
 #include "app/program.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -51,6 +53,14 @@ void InstallSignalHandlers() {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+// A program started with standard input, output or error closed would hand those numbers to
+// the next files it opens, and the script reader or the log would then use a database as a
+// terminal. They are opened on /dev/null instead.
+void KeepStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF && ::open("/dev/null", O_RDWR) != fd) return;
 }
 
 void Complain(std::string_view message) { std::cerr << "vandoro: " << message << '\n'; }
@@ -227,6 +237,7 @@ int Program::Finish(int status) {
 }  // namespace
 
 int RunVandoro(int argc, char** argv) {
+    KeepStandardDescriptors();
     const ParsedCommandLine parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
     if (!parsed.line) return parsed.exitStatus;
     const CommandLine& line = *parsed.line;

@@ -19,8 +19,7 @@ void Connectivity::Heartbeat() {
     if (serverConnectingCount_ < kHeartbeatInterval) return;
     serverConnectingCount_ = 0;
 
-    const auto since = ctx_.time().Now() - ctx_.state.previousTime;
-    tsSub_ = since < since.zero() ? -since : since;
+    tsSub_ = std::chrono::abs(ctx_.time().Now() - ctx_.state.previousTime);
     // The seconds component only: whole minutes are dropped, so 65 s go out as "5".
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(tsSub_).count() % 60;
     TestObject record;

@@ -15,8 +15,8 @@ constexpr AudioSource LudoScene::*kEffects[] = {
     &LudoScene::diceSound,   &LudoScene::cutSound,
 };
 
-constexpr float kBarRate = 20;       // bar_value per second: full (200) ten seconds after a reset
-constexpr float kSpinRate = 300;     // degrees per second, clockwise
+constexpr float kBarRate = 20;    // bar_value per second: full (200) ten seconds after a reset
+constexpr float kSpinRate = 300;  // degrees per second, clockwise
 
 }  // namespace
 
@@ -41,8 +41,9 @@ void Lifecycle::HideSeatObjects() {
 }
 
 void Lifecycle::ApplyStoredMute() {
-    // Without notify: the switch only shows what is stored.
-    ctx_.scene.muteAllToggle->SetWithoutNotify(ctx_.prefs().GetInt("MuteAll") == 1);
+    // Set as a tap would, so the switch's look follows; the store this triggers writes back
+    // the value just read.
+    ctx_.scene.muteAllToggle->Set(ctx_.prefs().GetInt("MuteAll") == 1);
 }
 
 void Lifecycle::ResetAvatarClick() {

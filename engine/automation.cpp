@@ -44,9 +44,6 @@ std::string_view NextWord(std::string_view& rest) {
     return word;
 }
 
-// The rest of the line after the single run of blanks that ends the previous word.
-std::string_view RestOfLine(std::string_view rest) { return TrimLeft(rest); }
-
 std::optional<double> Seconds(std::string_view word) {
     double v = 0;
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
@@ -255,120 +252,152 @@ void Automation::Step(const ScriptTarget& target) {
     }
 }
 
+// One command line once its command word is read.
+struct Automation::Args {
+    std::string_view rest;  // what follows the command word
+    int line;
+    const ScriptTarget& target;
+    std::string_view word[3];  // filled by Words()
+};
+
 void Automation::Run(const ScriptLines::Line& line, const ScriptTarget& target) {
-    std::string_view rest = line.text;
-    const std::string_view command = NextWord(rest);
-    const int n = line.number;
-    const double now = target.time.realtimeSinceStartup;
-    const auto usage = [&](std::string_view form) { Fail(State::Error, n, "usage: " + std::string(form)); };
-
-    // Every command but type, wait-text and dump takes words only.
-    const auto words = [&](std::size_t min, std::size_t max, std::string_view form,
-                           std::string_view (&out)[3]) {
-        std::string_view scan = rest;
-        std::size_t count = 0;
-        for (std::string_view w = NextWord(scan); !w.empty(); w = NextWord(scan)) {
-            if (count == max) {
-                usage(form);
-                return false;
-            }
-            out[count++] = w;
-        }
-        if (count < min) usage(form);
-        return count >= min;
+    using Command = void (Automation::*)(Args&);
+    static constexpr struct {
+        std::string_view name;
+        Command run;
+    } kCommands[] = {
+        {"wait", &Automation::RunWait},         {"call", &Automation::RunCall},
+        {"type", &Automation::RunType},         {"toggle", &Automation::RunToggle},
+        {"press", &Automation::RunPress},       {"wait-for", &Automation::RunWaitFor},
+        {"wait-text", &Automation::RunWaitText}, {"dump", &Automation::RunDump},
+        {"quit", &Automation::RunQuit},
     };
-    std::string_view arg[3];
+    Args args{line.text, line.number, target, {}};
+    const std::string_view command = NextWord(args.rest);
+    for (const auto& c : kCommands)
+        if (c.name == command) return (this->*c.run)(args);
+    Fail(State::Error, line.number, "unknown command " + Quoted(command));
+}
 
-    if (command == "wait") {
-        if (!words(1, 1, "wait SECONDS", arg)) return;
-        const auto seconds = Seconds(arg[0]);
-        if (!seconds) return usage("wait SECONDS");
-        log::Info("script line " + std::to_string(n) + ": wait " + std::string(arg[0]));
-        wait_ = Wait{WaitKind::Seconds, {}, {}, now, *seconds, n};
-        if (WaitEnded(target)) wait_.reset();
-        return;
-    }
-    if (command == "call") {
-        if (!words(1, 2, "call OPERATION [PRESSED_NAME]", arg)) return;
-        if (!target.operations.Has(arg[0])) return Fail(State::Error, n, "no operation " + Quoted(arg[0]));
-        log::Info("script line " + std::to_string(n) + ": call " + std::string(arg[0]) +
-                  (arg[1].empty() ? "" : " as " + std::string(arg[1])));
-        // The name stays selected afterwards, as a pressed control stays selected.
-        if (!arg[1].empty()) target.events.SetSelectedName(std::string(arg[1]));
-        target.operations.Run(arg[0]);
-        return;
-    }
-    if (command == "type") {
-        const std::string_view field = NextWord(rest);
-        if (field.empty()) return usage("type FIELD [TEXT...]");
-        GameObject* object = Resolve(target.root, field, n);
-        if (!object) return;
-        auto* input = object->Get<InputField>();
-        if (!input) return Fail(State::Error, n, object->path() + " has no input field");
-        log::Info("script line " + std::to_string(n) + ": type " + object->path());
-        input->text = std::string(RestOfLine(rest));
-        return;
-    }
-    if (command == "toggle") {
-        if (!words(2, 2, "toggle FIELD on|off", arg)) return;
-        if (arg[1] != "on" && arg[1] != "off") return usage("toggle FIELD on|off");
-        GameObject* object = Resolve(target.root, arg[0], n);
-        if (!object) return;
-        auto* toggle = object->Get<Toggle>();
-        if (!toggle) return Fail(State::Error, n, object->path() + " has no toggle");
-        log::Info("script line " + std::to_string(n) + ": toggle " + object->path() + " " + std::string(arg[1]));
-        toggle->Set(arg[1] == "on");
-        return;
-    }
-    if (command == "press") {
-        if (!words(1, 1, "press OBJECT_PATH", arg)) return;
-        GameObject* object = Resolve(target.root, arg[0], n);
-        if (!object) return;
-        log::Info("script line " + std::to_string(n) + ": press " + object->path());
-        if (!target.events.Press(*object))
-            log::Warn("script line " + std::to_string(n) + ": " + object->path() +
-                      " did not react (inactive, not interactable, or input switched off)");
-        return;
-    }
-    if (command == "wait-for") {
-        constexpr std::string_view form = "wait-for OBJECT_PATH active|inactive [TIMEOUT]";
-        if (!words(2, 3, form, arg)) return;
-        if (arg[1] != "active" && arg[1] != "inactive") return usage(form);
-        double timeout = kDefaultWaitTimeout;
-        if (!arg[2].empty()) {
-            const auto t = Seconds(arg[2]);
-            if (!t) return usage(form);
-            timeout = *t;
+void Automation::Usage(const Args& args, std::string_view form) {
+    Fail(State::Error, args.line, "usage: " + std::string(form));
+}
+
+bool Automation::Words(Args& args, std::size_t min, std::size_t max, std::string_view form) {
+    std::string_view scan = args.rest;
+    std::size_t count = 0;
+    for (std::string_view w = NextWord(scan); !w.empty(); w = NextWord(scan)) {
+        if (count == max) {
+            Usage(args, form);
+            return false;
         }
-        log::Info("script line " + std::to_string(n) + ": wait-for " + std::string(arg[0]) + " " +
-                  std::string(arg[1]));
-        wait_ = Wait{arg[1] == "active" ? WaitKind::Active : WaitKind::Inactive, std::string(arg[0]), {}, now,
-                     timeout, n};
-        if (WaitEnded(target)) wait_.reset();
-        return;
+        args.word[count++] = w;
     }
-    if (command == "wait-text") {
-        const std::string_view path = NextWord(rest);
-        if (path.empty()) return usage("wait-text OBJECT_PATH TEXT...");
-        log::Info("script line " + std::to_string(n) + ": wait-text " + std::string(path));
-        wait_ = Wait{WaitKind::Text, std::string(path), std::string(RestOfLine(rest)), now, kDefaultWaitTimeout, n};
-        if (WaitEnded(target)) wait_.reset();
-        return;
+    if (count < min) Usage(args, form);
+    return count >= min;
+}
+
+void Automation::Note(const Args& args, std::string_view what) {
+    log::Info("script line " + std::to_string(args.line) + ": " + std::string(what));
+}
+
+void Automation::StartWait(Wait wait, const ScriptTarget& target) {
+    wait_ = std::move(wait);
+    if (WaitEnded(target)) wait_.reset();  // a wait already met holds nothing
+}
+
+void Automation::RunWait(Args& a) {
+    constexpr std::string_view form = "wait SECONDS";
+    if (!Words(a, 1, 1, form)) return;
+    const auto seconds = Seconds(a.word[0]);
+    if (!seconds) return Usage(a, form);
+    Note(a, "wait " + std::string(a.word[0]));
+    StartWait({WaitKind::Seconds, {}, {}, a.target.time.realtimeSinceStartup, *seconds, a.line}, a.target);
+}
+
+void Automation::RunCall(Args& a) {
+    if (!Words(a, 1, 2, "call OPERATION [PRESSED_NAME]")) return;
+    const std::string_view operation = a.word[0], pressed = a.word[1];
+    if (!a.target.operations.Has(operation)) return Fail(State::Error, a.line, "no operation " + Quoted(operation));
+    Note(a, "call " + std::string(operation) + (pressed.empty() ? "" : " as " + std::string(pressed)));
+    // The name stays selected afterwards, as a pressed control stays selected.
+    if (!pressed.empty()) a.target.events.SetSelectedName(std::string(pressed));
+    a.target.operations.Run(operation);
+}
+
+void Automation::RunType(Args& a) {
+    const std::string_view field = NextWord(a.rest);
+    if (field.empty()) return Usage(a, "type FIELD [TEXT...]");
+    GameObject* object = Resolve(a.target.root, field, a.line);
+    if (!object) return;
+    auto* input = object->Get<InputField>();
+    if (!input) return Fail(State::Error, a.line, object->path() + " has no input field");
+    Note(a, "type " + object->path());
+    input->text = std::string(TrimLeft(a.rest));  // the rest of the line, its inner blanks kept
+}
+
+void Automation::RunToggle(Args& a) {
+    constexpr std::string_view form = "toggle FIELD on|off";
+    if (!Words(a, 2, 2, form)) return;
+    const std::string_view state = a.word[1];
+    if (state != "on" && state != "off") return Usage(a, form);
+    GameObject* object = Resolve(a.target.root, a.word[0], a.line);
+    if (!object) return;
+    auto* toggle = object->Get<Toggle>();
+    if (!toggle) return Fail(State::Error, a.line, object->path() + " has no toggle");
+    Note(a, "toggle " + object->path() + " " + std::string(state));
+    toggle->Set(state == "on");
+}
+
+void Automation::RunPress(Args& a) {
+    if (!Words(a, 1, 1, "press OBJECT_PATH")) return;
+    GameObject* object = Resolve(a.target.root, a.word[0], a.line);
+    if (!object) return;
+    Note(a, "press " + object->path());
+    // A finger on a dead control does nothing either; the script goes on.
+    if (!a.target.events.Press(*object))
+        log::Warn("script line " + std::to_string(a.line) + ": " + object->path() +
+                  " did not react (inactive, not interactable, or input switched off)");
+}
+
+void Automation::RunWaitFor(Args& a) {
+    constexpr std::string_view form = "wait-for OBJECT_PATH active|inactive [TIMEOUT]";
+    if (!Words(a, 2, 3, form)) return;
+    const std::string_view state = a.word[1];
+    if (state != "active" && state != "inactive") return Usage(a, form);
+    double timeout = kDefaultWaitTimeout;
+    if (!a.word[2].empty()) {
+        const auto t = Seconds(a.word[2]);
+        if (!t) return Usage(a, form);
+        timeout = *t;
     }
-    if (command == "dump") {
-        const std::string file(Trim(rest));
-        if (file.empty()) return usage("dump FILE");
-        std::string why;
-        if (!dump_ || !dump_(file, why)) return Fail(State::Error, n, "dump " + file + ": " + why);
-        return;
-    }
-    if (command == "quit") {
-        if (!words(0, 0, "quit", arg)) return;
-        log::Info("script line " + std::to_string(n) + ": quit");
-        state_ = State::Quit;
-        return;
-    }
-    Fail(State::Error, n, "unknown command " + Quoted(command));
+    Note(a, "wait-for " + std::string(a.word[0]) + " " + std::string(state));
+    StartWait({state == "active" ? WaitKind::Active : WaitKind::Inactive, std::string(a.word[0]), {},
+               a.target.time.realtimeSinceStartup, timeout, a.line},
+              a.target);
+}
+
+void Automation::RunWaitText(Args& a) {
+    const std::string_view path = NextWord(a.rest);
+    if (path.empty()) return Usage(a, "wait-text OBJECT_PATH TEXT...");
+    Note(a, "wait-text " + std::string(path));
+    StartWait({WaitKind::Text, std::string(path), std::string(TrimLeft(a.rest)), a.target.time.realtimeSinceStartup,
+               kDefaultWaitTimeout, a.line},
+              a.target);
+}
+
+void Automation::RunDump(Args& a) {
+    const std::string file(Trim(a.rest));
+    if (file.empty()) return Usage(a, "dump FILE");
+    std::string why;
+    if (!dump_ || !dump_(file, why)) return Fail(State::Error, a.line, "dump " + file + ": " + why);
+    Note(a, "dump " + file);
+}
+
+void Automation::RunQuit(Args& a) {
+    if (!Words(a, 0, 0, "quit")) return;
+    Note(a, "quit");
+    state_ = State::Quit;
 }
 
 bool Automation::WaitEnded(const ScriptTarget& target) {

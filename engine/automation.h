@@ -122,7 +122,24 @@ private:
         int line = 0;
     };
 
+    struct Args;
+
     void Run(const ScriptLines::Line& line, const ScriptTarget& target);
+    void RunWait(Args& args);
+    void RunCall(Args& args);
+    void RunType(Args& args);
+    void RunToggle(Args& args);
+    void RunPress(Args& args);
+    void RunWaitFor(Args& args);
+    void RunWaitText(Args& args);
+    void RunDump(Args& args);
+    void RunQuit(Args& args);
+
+    // Reads between `min` and `max` words (at most 3) into args.word; false after a usage error.
+    bool Words(Args& args, std::size_t min, std::size_t max, std::string_view form);
+    void Usage(const Args& args, std::string_view form);
+    void Note(const Args& args, std::string_view what);
+    void StartWait(Wait wait, const ScriptTarget& target);
     bool WaitEnded(const ScriptTarget& target);  // false while it holds the script
     GameObject* Resolve(GameObject& root, std::string_view query, int line);
     void Fail(State state, int line, std::string_view what);

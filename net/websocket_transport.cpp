@@ -37,6 +37,7 @@
 
 #include "engine/log.h"
 #include "net/codec.h"
+#include "net/json.h"
 #include "net/socket.h"
 
 namespace vd::net {
@@ -139,7 +140,7 @@ public:
         // One deadline covers every step up to the server's "40".
         deadline_.expires_after(kConnectTimeout);
         deadline_.async_wait([self = this->shared_from_this()](error_code ec) {
-            if (!ec) self->Fail(self->step_, asio::error::timed_out);
+            if (!ec && !self->up_) self->Fail(self->step_, asio::error::timed_out);
         });
         Resolve();
     }
@@ -293,8 +294,11 @@ private:
             return Deliver({Inbound::Kind::Event, std::move(sio->name), std::move(sio->data), -1});
         case codec::SioType::Ack:
             return Deliver({Inbound::Kind::Ack, {}, std::move(sio->data), sio->id});
-        case codec::SioType::Error:
-            return log::Warn("link: the server reported an error: " + sio->data.substr(0, 200));
+        case codec::SioType::Error: {
+            std::string line = "link: the server reported an error: ";
+            AppendJsonString(line, std::string_view(sio->data).substr(0, 200));  // quoted: one line
+            return log::Warn(line);
+        }
         default: return;
         }
     }
@@ -412,6 +416,10 @@ WebSocketTransport::WebSocketTransport(const LinkSettings& settings)
 
 void WebSocketTransport::Start(InboundQueue& queue) {
     if (closed_ || thread_.joinable()) return;
+    if (settings_.port < 0 || settings_.port > 65535) {
+        log::Error("link: port " + std::to_string(settings_.port) + " is out of range; not connecting");
+        return;
+    }
     queue_ = &queue;
     gate_->ioc = &ioc_;
     work_.emplace(ioc_.get_executor());

@@ -202,23 +202,26 @@ void BuildSettings(Scene& scene, GameObject& canvas, LudoScene& s) {
     Label(panel, "title", {0, 190}, {400, 50}, "Settings", 34, palette::kGold);
     Label(panel, "muteLabel", {-60, 80}, {240, 44}, "Mute all sounds", 24);
     GameObject& mute = Box(panel, "muteAllToggle", {130, 80}, {80, 44}, palette::kQuiet);
+    GameObject& check = Box(mute, "Checkmark", {0, 0}, {56, 28}, palette::kAction, false);
     s.muteAllToggle = Ref<Toggle>(mute);
     OperationRegistry& ops = scene.operations();
+    s.muteAllToggle->AddListener([&check](bool on) { check.SetActive(on); });
     s.muteAllToggle->AddListener([&ops](bool) { ops.Run("ClickSoundSideSettings"); });
     ButtonBox(scene, panel, "updateBtn", {0, -30}, {300, 60}, palette::kAction, "Update", "ClickUpdate");
     ButtonBox(scene, panel, "settingsBackBtn", {0, -140}, {300, 60}, palette::kQuiet, "Back", "ClickSettingsBack");
 }
 
 void BuildNotices(GameObject& canvas, LudoScene& s) {
-    s.internetCheckPanel = &Box(canvas, "internetCheckPanel", {0, 0}, {480, 200}, palette::kAlert, false);
-    Label(*s.internetCheckPanel, "Text", {0, 20}, {440, 50}, "No internet connection", 28);
-    Label(*s.internetCheckPanel, "hint", {0, -35}, {440, 40}, "Trying to reconnect...", 20);
-
-    // The waiting image lies over everything; its turning part carries a dot off its centre
+    // The waiting image lies over every screen; its turning part carries a dot off its centre
     // so that the turn shows.
     s.loadingImg = &Box(canvas, "loadingImg", {0, 0}, kCanvas, palette::kShade, false);
     s.loadingImg2 = &Box(*s.loadingImg, "loadingImg2", {0, 0}, {110, 110}, palette::kSpinner);
     Box(*s.loadingImg2, "dot", {0, 42}, {22, 22}, palette::kText);
+
+    // The lost-connection notice says why the wait goes on, so it stays readable above it.
+    s.internetCheckPanel = &Box(canvas, "internetCheckPanel", {0, 250}, {480, 180}, palette::kAlert, false);
+    Label(*s.internetCheckPanel, "Text", {0, 20}, {440, 50}, "No internet connection", 28);
+    Label(*s.internetCheckPanel, "hint", {0, -35}, {440, 40}, "Trying to reconnect...", 20);
 }
 
 }  // namespace

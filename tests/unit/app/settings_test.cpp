@@ -215,7 +215,9 @@ TEST(Settings, ExampleFileHoldsTheDefaults) {
     EXPECT_EQ(a.refund_url, d.refund_url);
     EXPECT_EQ(loaded.account.mail_suffix, defaults.account.mail_suffix);
     EXPECT_EQ(loaded.account.support_phone, defaults.account.support_phone);
-    if (!std::getenv("VANDORO_SMS_API_KEY")) EXPECT_EQ(loaded.account.sms_api_key, "");
+    if (!std::getenv("VANDORO_SMS_API_KEY")) {
+        EXPECT_EQ(loaded.account.sms_api_key, "");
+    }
 }
 
 TEST(Settings, LoadReadsTheFileAndTheEnvironment) {

@@ -39,6 +39,7 @@ TEST_F(OperationsTest, MuteSwitchStoresTheSettingAndSilencesEverySound) {
     ASSERT_TRUE(Press("settingsBtn"));
     ASSERT_TRUE(Press("muteAllToggle"));
     EXPECT_TRUE(objects().muteAllToggle->isOn());
+    EXPECT_TRUE(objects().muteAllToggle.object->Find("Checkmark")->activeSelf());
     EXPECT_EQ(prefs.GetInt("MuteAll"), 1);
 
     fake.audio.plays.clear();

@@ -76,6 +76,7 @@ TEST_F(StartupTest, MuteSwitchShowsTheStoredSetting) {
         prefs.SetInt("MuteAll", c.stored);
         Start();
         EXPECT_EQ(objects().muteAllToggle->isOn(), c.on) << c.stored;
+        EXPECT_EQ(objects().muteAllToggle.object->Find("Checkmark")->activeSelf(), c.on) << c.stored;
         EXPECT_EQ(prefs.GetInt("MuteAll"), c.stored) << "showing the setting must not rewrite it";
     }
 }
