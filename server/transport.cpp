@@ -3,8 +3,8 @@
 //
 // Everything below runs on the single io thread, so the state of Hub needs no lock; the public
 // calls of Transport that may come from other threads are posted onto it. Sessions hold a
-// reference to their Hub, which outlives them: Stop() joins the thread and the io_context is
-// destroyed (with any session its pending handlers still own) before the rest of the Hub.
+// reference to their Hub, which outlives them: Stop() joins the thread, then destroys the
+// io_context together with every session its pending operations still own.
 
 #include "server/transport.h"
 
@@ -26,10 +26,10 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
-#include <openssl/rand.h>
 
 #include "engine/log.h"
 #include "net/codec.h"
+#include "server/engine_io.h"
 
 namespace vd::server {
 namespace {
@@ -46,45 +46,16 @@ constexpr auto kHttpReadTimeout = 30s;
 constexpr auto kHandshakeTimeout = 10s;
 constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
 
-// 15 random bytes in URL-safe Base64: 20 characters, as Engine.IO ids usually look.
-std::string NewSid() {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    unsigned char bytes[15];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) {
-        // The sid only names the session on this link; an id that is merely unique still works.
-        static std::atomic<std::uint64_t> counter{0};
-        std::uint64_t n = ++counter;
-        for (auto& b : bytes) b = static_cast<unsigned char>(n >>= 1);
+// Runs a handler of the game logic; what it throws is logged and goes no further.
+template <class F>
+void Guarded(std::string_view what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& ex) {
+        vd::log::Error("server: " + std::string(what) + " failed: " + ex.what());
+    } catch (...) {
+        vd::log::Error("server: " + std::string(what) + " failed");
     }
-    std::string sid;
-    sid.reserve(20);
-    for (int i = 0; i < 15; i += 3) {
-        unsigned v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-        for (int shift = 18; shift >= 0; shift -= 6) sid += kAlphabet[(v >> shift) & 63];
-    }
-    return sid;
-}
-
-std::string QuoteReason(std::string_view reason) {
-    std::string s;
-    s.reserve(reason.size() + 2);
-    s += '"';
-    s += reason;
-    s += '"';
-    return s;
-}
-
-// The value of `key` in a raw query string, or nullopt when absent.
-std::optional<std::string_view> QueryValue(std::string_view query, std::string_view key) {
-    while (!query.empty()) {
-        auto amp = query.find('&');
-        auto pair = query.substr(0, amp);
-        auto eq = pair.find('=');
-        if (pair.substr(0, eq) == key) return eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1);
-        if (amp == std::string_view::npos) break;
-        query.remove_prefix(amp + 1);
-    }
-    return std::nullopt;
 }
 
 class WsSession;
@@ -119,6 +90,7 @@ struct Hub {
     void Accept();
     void Raise(const Event& e);
     Response Serve(const Request& request) const;
+    void SendTo(ConnectionId to, std::string frame);
 
     bool OnIoThread() { return ioc->get_executor().running_in_this_thread(); }
     // Runs `task` on the io thread and waits for it, or runs it at once when already there.
@@ -145,8 +117,6 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
 public:
     WsSession(Hub& hub, ConnectionId id, tcp::socket&& socket)
         : hub_(hub), id_(id), ws_(std::move(socket)) {}
-
-    ConnectionId id() const { return id_; }
 
     void Run(http::request<http::string_body> request) {
         beast::get_lowest_layer(ws_).expires_never();
@@ -205,7 +175,7 @@ private:
         hub_.sessions.emplace(id_, shared_from_this());
         ++hub_.connections;
         registered_ = true;
-        Send(net::codec::EncodeOpen({NewSid(), hub_.options.pingInterval, hub_.options.pingTimeout}));
+        Send(engine_io::OpenFrame(hub_.options.pingInterval, hub_.options.pingTimeout));
         Send("40");
         ReadNext();
         hub_.Raise({id_, "connection", {}, -1});
@@ -231,35 +201,19 @@ private:
     }
 
     void Handle(std::string_view frame) {
-        auto eio = net::codec::ParseEio(frame);
-        if (!eio) return vd::log::Warn("server: malformed engine.io frame ignored");
-        switch (eio->type) {
-        case net::codec::EioType::Ping:
-            if (hub_.answerPings) Send(std::string("3").append(eio->data));
+        auto reaction = engine_io::React(frame, hub_.answerPings);
+        switch (reaction.kind) {
+        case engine_io::Reaction::Kind::Nothing:
+            if (!reaction.problem.empty()) vd::log::Warn("server: frame ignored (" + reaction.problem + ")");
             return;
-        case net::codec::EioType::Close:
-            return Close("transport close", false);
-        case net::codec::EioType::Message:
-            return HandleMessage(eio->data);
-        default:
-            return;  // pong, upgrade, noop: nothing to do on a WebSocket-only link
+        case engine_io::Reaction::Kind::Reply:
+            return Send(std::move(reaction.reply));
+        case engine_io::Reaction::Kind::Deliver: {
+            const auto& e = reaction.event;
+            return hub_.Raise({id_, e.name, e.data, e.id});
         }
-    }
-
-    void HandleMessage(std::string_view text) {
-        std::string why;
-        auto packet = net::codec::ParseSio(text, &why);
-        if (!packet) return vd::log::Warn("server: malformed packet ignored (" + why + ")");
-        if (packet->nsp != "/") return;  // only the default namespace is served
-        switch (packet->type) {
-        case net::codec::SioType::Event:
-            if (packet->name == "connection" || packet->name == "disconnect")
-                return vd::log::Warn("server: client sent a reserved event name, ignored");
-            return hub_.Raise({id_, packet->name, packet->data, packet->id});
-        case net::codec::SioType::Disconnect:
-            return Close("client namespace disconnect", false);
-        default:
-            return;  // a client's connect for "/" or its acks to our (unused) requests
+        case engine_io::Reaction::Kind::Close:
+            return Close(reaction.reason, false);
         }
     }
 
@@ -303,7 +257,7 @@ private:
         auto self = shared_from_this();  // the map may hold the last reference
         hub_.sessions.erase(id_);
         --hub_.connections;
-        std::string data = QuoteReason(reason);
+        const std::string data = "\"" + std::string(reason) + "\"";
         hub_.Raise({id_, "disconnect", data, -1});
     }
 
@@ -348,9 +302,8 @@ private:
         auto path = target.substr(0, q);
         auto query = q == std::string_view::npos ? std::string_view{} : target.substr(q + 1);
 
-        if (path == "/socket.io/" || path == "/socket.io") {
-            bool supported = QueryValue(query, "EIO") == "3" && QueryValue(query, "transport") == "websocket";
-            if (!supported || !websocket::is_upgrade(request))
+        if (engine_io::IsEndpoint(path)) {
+            if (!engine_io::SupportedQuery(query) || !websocket::is_upgrade(request))
                 return Reply(http::status::bad_request, "unsupported transport", request.keep_alive());
             // Hand the connection over; this session ends here.
             auto ws = std::make_shared<WsSession>(hub_, hub_.nextId++, stream_.release_socket());
@@ -424,23 +377,29 @@ void Hub::Accept() {
     // Wait for the next connection; each one starts as plain HTTP.
     acceptor->async_accept([this, generation = listenGeneration](error_code ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted || generation != listenGeneration) return;
-        if (ec) {
-            vd::log::Warn("server: accept failed: " + ec.message());
-        } else {
+        if (!ec) {
             std::make_shared<HttpSession>(*this, std::move(socket))->ReadNext();
+            return Accept();
         }
-        Accept();
+        // Out of descriptors, most likely: pause rather than spin on the failing accept.
+        vd::log::Warn("server: accept failed: " + ec.message());
+        auto pause = std::make_shared<asio::steady_timer>(*ioc, 100ms);
+        pause->async_wait([this, pause, generation](error_code waited) {
+            if (!waited && generation == listenGeneration) Accept();
+        });
     });
 }
 
 void Hub::Raise(const Event& e) {
-    try {
-        for (auto& observer : observers) observer(e);
-        if (auto it = handlers.find(e.name); it != handlers.end())
-            for (auto& handler : it->second) handler(e);
-    } catch (const std::exception& ex) {
-        vd::log::Error(std::string("server: handler failed: ") + ex.what());
-    }
+    for (auto& observer : observers) Guarded("observer", [&] { observer(e); });
+    if (auto it = handlers.find(e.name); it != handlers.end())
+        for (auto& handler : it->second) Guarded("handler", [&] { handler(e); });
+}
+
+void Hub::SendTo(ConnectionId to, std::string frame) {
+    asio::dispatch(*ioc, [this, to, frame = std::move(frame)]() mutable {
+        if (auto it = sessions.find(to); it != sessions.end()) it->second->Send(std::move(frame));
+    });
 }
 
 Response Hub::Serve(const Request& request) const {
@@ -448,12 +407,9 @@ Response Hub::Serve(const Request& request) const {
     if (byPath == routes.end()) return {404, "text/plain; charset=utf-8", "not found"};
     auto handler = byPath->second.find(request.method);
     if (handler == byPath->second.end()) return {405, "text/plain; charset=utf-8", "method not allowed"};
-    try {
-        return handler->second(request);
-    } catch (const std::exception& ex) {
-        vd::log::Error(std::string("server: route ") + request.path + " failed: " + ex.what());
-        return {500, "text/plain; charset=utf-8", "internal error"};
-    }
+    Response response{500, "text/plain; charset=utf-8", "internal error"};
+    Guarded("route", [&] { response = handler->second(request); });
+    return response;
 }
 
 // --- Transport ---------------------------------------------------------------------------------
@@ -517,19 +473,13 @@ std::uint16_t Transport::port() const { return impl_->port; }
 std::size_t Transport::connectionCount() const { return impl_->connections; }
 
 void Transport::Post(std::function<void()> task) {
-    asio::post(*impl_->ioc, [task = std::move(task)] {
-        try {
-            task();
-        } catch (const std::exception& ex) {
-            vd::log::Error(std::string("server: task failed: ") + ex.what());
-        }
-    });
+    asio::post(*impl_->ioc, [task = std::move(task)] { Guarded("task", task); });
 }
 
 void Transport::After(std::chrono::milliseconds delay, std::function<void()> task) {
     auto timer = std::make_shared<asio::steady_timer>(*impl_->ioc, delay);
-    timer->async_wait([this, timer, task = std::move(task)](error_code ec) mutable {
-        if (!ec) Post(std::move(task));
+    timer->async_wait([timer, task = std::move(task)](error_code ec) {
+        if (!ec) Guarded("timed task", task);
     });
 }
 
@@ -537,9 +487,7 @@ void Transport::Emit(ConnectionId to, std::string_view name, std::string_view da
     if (!impl_->running) return;
     std::string frame = "4";
     net::codec::AppendEvent(frame, name, data);
-    asio::dispatch(*impl_->ioc, [hub = impl_.get(), to, frame = std::move(frame)]() mutable {
-        if (auto it = hub->sessions.find(to); it != hub->sessions.end()) it->second->Send(std::move(frame));
-    });
+    impl_->SendTo(to, std::move(frame));
 }
 
 void Transport::Broadcast(std::string_view name, std::string_view data) {
@@ -547,7 +495,7 @@ void Transport::Broadcast(std::string_view name, std::string_view data) {
     std::string frame = "4";
     net::codec::AppendEvent(frame, name, data);
     asio::dispatch(*impl_->ioc, [hub = impl_.get(), frame = std::move(frame)] {
-        for (auto& [id, session] : hub->sessions) session->Send(frame);
+        for (auto& [id, session] : hub->sessions) session->Send(frame);  // Send never changes the map
     });
 }
 
@@ -555,9 +503,7 @@ void Transport::Ack(ConnectionId to, int ackId, std::string_view argsArray) {
     if (!impl_->running) return;
     std::string frame = "4";
     net::codec::AppendAck(frame, ackId, argsArray);
-    asio::dispatch(*impl_->ioc, [hub = impl_.get(), to, frame = std::move(frame)]() mutable {
-        if (auto it = hub->sessions.find(to); it != hub->sessions.end()) it->second->Send(std::move(frame));
-    });
+    impl_->SendTo(to, std::move(frame));
 }
 
 void Transport::Close(ConnectionId connection) {

@@ -32,6 +32,7 @@ std::optional<pid_t> Spawn(const std::vector<std::string>& argv, const SpawnOpti
     posix_spawnattr_init(&attr);
     if (options.nullInput) posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (options.stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, options.stdoutFd, STDOUT_FILENO);
+    if (options.stderrFd >= 0) posix_spawn_file_actions_adddup2(&actions, options.stderrFd, STDERR_FILENO);
 
     // A child of its own group does not share our terminal's Ctrl-C, and starts with every
     // signal at its default and none blocked, whatever this process has set up.

@@ -12,7 +12,8 @@
 namespace vd {
 
 struct SpawnOptions {
-    int stdoutFd = -1;  // the child's standard output; -1 keeps ours
+    int stdoutFd = -1;      // the child's standard output; -1 keeps ours
+    int stderrFd = -1;      // the same for its standard error
     bool nullInput = true;  // standard input from /dev/null
 };
 

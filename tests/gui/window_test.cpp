@@ -5,6 +5,7 @@
 #include "platform/sdl/window.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,9 +25,14 @@
 #include "platform/sdl/input.h"
 #include "platform/sdl/sdl_image_codec.h"
 
-// Counts heap allocations while `gCounting` is set.
+// Counts heap allocations while `gCounting` is set. AddressSanitizer brings its own allocator,
+// which must not be replaced, so there the count is left to the normal build.
 static std::atomic<bool> gCounting{false};
 static std::atomic<long> gAllocations{0};
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCountsAllocations = false;
+#else
+constexpr bool kCountsAllocations = true;
 void* operator new(std::size_t n) {
     if (gCounting) ++gAllocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -34,6 +40,7 @@ void* operator new(std::size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace vd::sdl {
 namespace {
@@ -49,12 +56,17 @@ public:
             return;
         }
         int fds[2];
-        if (FindProgram("Xvfb").empty() || pipe(fds) != 0) return;
+        if (FindProgram("Xvfb").empty() || pipe2(fds, O_CLOEXEC) != 0) return;
+        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
         SpawnOptions options;
         options.stdoutFd = fds[1];
+        options.stderrFd = quiet;
         // -displayfd: Xvfb picks a free display number and tells it once it is ready.
-        auto pid = Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1080x1920x24", "-nolisten", "tcp"}, options);
+        // -terminate: it also ends when its last client goes, should this program die first.
+        auto pid = Spawn({"Xvfb", "-displayfd", "1", "-terminate", "-screen", "0", "1080x1920x24", "-nolisten", "tcp"},
+                         options);
         close(fds[1]);
+        if (quiet >= 0) close(quiet);
         if (!pid) {
             close(fds[0]);
             return;
@@ -66,10 +78,13 @@ public:
         close(fds[0]);
         if (number.empty()) return;
         setenv("DISPLAY", (":" + number).c_str(), 1);
-        available = true;
+        // Our one lasting client, so the display outlives each test's window (see -terminate).
+        available = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        holdsVideo_ = available;
     }
 
     void TearDown() override {
+        if (holdsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (xvfb_ <= 0) return;
         kill(xvfb_, SIGTERM);
         int status;
@@ -78,6 +93,7 @@ public:
 
 private:
     pid_t xvfb_ = -1;
+    bool holdsVideo_ = false;
 };
 
 const auto* const gDisplay = ::testing::AddGlobalTestEnvironment(new VirtualDisplay);
@@ -261,6 +277,7 @@ TEST_F(WindowTest, WindowEventsAreReported) {
 }
 
 TEST_F(WindowTest, IdleFrameAllocatesNothing) {
+    if (!kCountsAllocations) GTEST_SKIP() << "allocations are counted in the build without sanitizers";
     TinyScene scene;
     for (int i = 0; i < 3; ++i) window->Draw(scene.canvas);  // textures made, caches warm
     gAllocations = 0;
