@@ -29,6 +29,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/window.h"
 #include "scene/ludo_scene_factory.h"
+#include "server/server.h"
 
 namespace vd {
 namespace {
@@ -128,7 +129,9 @@ private:
     }
 
     const CommandLine& line_;
-    const Settings& settings_;
+    bool StartEmbeddedServer();
+
+    Settings settings_;  // a copy: the embedded server's address is filled in at start
     const std::string dataDir_;
 
     SteadyClock clock_;
@@ -139,11 +142,40 @@ private:
     std::unique_ptr<WindowDisplay> display_;
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<EngineContext> engine_;
+    std::unique_ptr<server::Server> embedded_;  // the local server when none is configured
     SceneManager scenes_;  // after everything a scene borrows: the scene goes first
     std::unique_ptr<Automation> automation_;
     std::unique_ptr<LineReader> stdinReader_;  // after automation_: stops before its lines go
 
 };
+
+// With no server configured, the game plays against the local server's code in this process,
+// on a free loopback port, so a new player sees a working game at once.
+bool Program::StartEmbeddedServer() {
+    server::ServerOptions options;
+    options.host = "127.0.0.1";
+    options.port = 0;
+    embedded_ = std::make_unique<server::Server>(options);
+    std::string error;
+    if (!embedded_->Start(&error)) {
+        Complain("cannot start the local game server: " + error);
+        return false;
+    }
+    const auto sameAddress = [](const net::LinkSettings& a, const net::LinkSettings& b) {
+        return a.url == b.url && a.port == b.port && a.secure == b.secure;
+    };
+    // A roulette link of its own stays; one that merely follows [server] follows it here too.
+    const bool rouletteFollows = sameAddress(settings_.roulette_server, settings_.server);
+    for (net::LinkSettings* link : {&settings_.server, &settings_.roulette_server}) {
+        if (link == &settings_.roulette_server && !rouletteFollows) continue;
+        link->url = embedded_->host();
+        link->port = embedded_->port();
+        link->secure = false;
+        link->caFile.clear();
+    }
+    log::Info("vandoro: playing on the local game server at 127.0.0.1:" + std::to_string(embedded_->port()));
+    return true;
+}
 
 bool Program::OpenScript() {
     if (line_.script.empty()) return true;
@@ -161,9 +193,8 @@ bool Program::OpenScript() {
 int Program::Run() {
     namespace fs = std::filesystem;
     log::SetFile((fs::path(dataDir_) / "vandoro.log").string());
+    if (!settings_.serverConfigured && !StartEmbeddedServer()) return kExitUsage;
     log::Info("vandoro: data in " + dataDir_ + ", game server " + net::ConnectionAddress(settings_.server));
-    if (!settings_.serverConfigured)
-        log::Warn("vandoro: no server configured; connecting to the default address");
     if (line_.headless && !line_.screenshot.empty())
         log::Warn("vandoro: --screenshot needs a window; none will be written");
     if (!OpenScript()) return kExitUsage;

@@ -42,6 +42,11 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #endif
 
+// What the leak check leaves to the system libraries named (not to our code, nor SDL's).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libLLVM\nleak:libGLX_mesa.so\n";
+}
+
 namespace vd::sdl {
 namespace {
 
@@ -52,7 +57,7 @@ public:
 
     void SetUp() override {
         if (const char* d = std::getenv("DISPLAY"); d && *d) {
-            available = true;
+            available = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
             return;
         }
         int fds[2];
@@ -79,12 +84,13 @@ public:
         if (number.empty()) return;
         setenv("DISPLAY", (":" + number).c_str(), 1);
         // Our one lasting client, so the display outlives each test's window (see -terminate).
+        // It stays up until the program ends: the system's graphics and message-bus libraries
+        // keep a few allocations for good, and only while they are loaded can the leak check
+        // below tell theirs from ours.
         available = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        holdsVideo_ = available;
     }
 
     void TearDown() override {
-        if (holdsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (xvfb_ <= 0) return;
         kill(xvfb_, SIGTERM);
         int status;
@@ -93,7 +99,6 @@ public:
 
 private:
     pid_t xvfb_ = -1;
-    bool holdsVideo_ = false;
 };
 
 const auto* const gDisplay = ::testing::AddGlobalTestEnvironment(new VirtualDisplay);

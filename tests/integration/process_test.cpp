@@ -60,7 +60,7 @@ std::optional<int> ListeningPort(ChildProcess& server) {
 
 bool Exists(const char* path) { return std::filesystem::exists(path); }
 
-TEST(ServerProgram, ServesProbeAndHeartbeatLogsNamesNotPayloadsAndStopsOnSigterm) {
+TEST(ServerProgram, ServesProbeAndHeartbeatLogsSafeNamesNotPayloadsAndStopsOnSigterm) {
     if (!Exists(VANDORO_SERVER_BIN)) GTEST_SKIP() << "vandoro-server is not built: " << VANDORO_SERVER_BIN;
     TempDir dir;
     ChildProcess server({VANDORO_SERVER_BIN, "--port", "0"}, dir.path() / "out", dir.path() / "err");
@@ -81,6 +81,7 @@ TEST(ServerProgram, ServesProbeAndHeartbeatLogsNamesNotPayloadsAndStopsOnSigterm
     LinkClient client(LoopbackLink(*port), {"ContinueSockets"});
     client.socket().Connect();
     ASSERT_TRUE(client.WaitFor("connect", 1, 5s));
+    client.socket().Emit("Evil\nInjected line", "{}");
     client.socket().Emit("ContinueSockets", R"({"seconds":"1","password":"hunter2-SECRET"})");
     ASSERT_TRUE(client.WaitFor("ContinueSockets {}", 1, 5s));
 
@@ -88,6 +89,7 @@ TEST(ServerProgram, ServesProbeAndHeartbeatLogsNamesNotPayloadsAndStopsOnSigterm
     EXPECT_EQ(server.WaitExit(5s), 0);
     EXPECT_THAT(server.errors(), HasSubstr("ContinueSockets"));
     EXPECT_THAT(server.errors(), Not(HasSubstr("hunter2-SECRET")));
+    EXPECT_THAT(server.errors(), Not(HasSubstr("\nInjected line")));  // a name cannot forge a log line
 }
 
 TEST(ServerProgram, BadUsageOrAnAddressItCannotTakeExitsWithStatusTwo) {

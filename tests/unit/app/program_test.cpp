@@ -29,8 +29,11 @@ protected:
 
     int Run(std::vector<std::string> args) {
         // Port 1 on loopback refuses at once: the link keeps trying, the run goes on.
-        std::vector<std::string> all = {"vandoro", "--headless", "--server", "ws://127.0.0.1:1", "--data-dir",
-                                        (dir_ / "data").string()};
+        args.insert(args.begin(), {"--server", "ws://127.0.0.1:1"});
+        return RunWithoutServer(std::move(args));
+    }
+    int RunWithoutServer(std::vector<std::string> args) {
+        std::vector<std::string> all = {"vandoro", "--headless", "--data-dir", (dir_ / "data").string()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
@@ -100,6 +103,14 @@ TEST_F(ProgramRun, DumpCommandWritesDuringTheRun) {
     const auto field = json.find(R"(/phoneNumber","active":true,)");
     ASSERT_NE(field, std::string::npos);
     EXPECT_EQ(json.find(R"("text":"98765 43210")", field), json.find("\"text\"", field));
+}
+
+// With no server configured the game plays against the local server inside the process: the link
+// comes up and the connect handler shows the sign-in screen of a fresh install.
+TEST_F(ProgramRun, NoServerConfiguredPlaysOnTheLocalServer) {
+    const std::string script = Write("s.txt", "wait-for loginScreen active 5\nquit\n");
+    EXPECT_EQ(RunWithoutServer({"--script", script}), 0);
+    EXPECT_NE(Read(dir_ / "data" / "vandoro.log").find("local game server"), std::string::npos);
 }
 
 }  // namespace

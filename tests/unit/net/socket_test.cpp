@@ -164,6 +164,17 @@ TEST_F(SocketTest, WritesEmitsAndLosesThemWhileDown) {
     EXPECT_FALSE(socket_.connected());
 }
 
+TEST_F(SocketTest, TheFakeWireReadsBackWhatWasSent) {
+    ConnectUp();
+    socket_.Emit("VerifyUser", R"({"email":"first"})");
+    socket_.Emit("CLICK");
+    socket_.EmitWithAck("VerifyUser", R"({"email":"second","nested":{"a":[1]}})", [](std::string_view) {});
+    EXPECT_THAT(wire_->sentNames(), ElementsAre("VerifyUser", "CLICK", "VerifyUser"));
+    EXPECT_EQ(wire_->lastData("VerifyUser"), R"({"email":"second","nested":{"a":[1]}})");
+    EXPECT_EQ(wire_->lastData("CLICK"), "");
+    EXPECT_EQ(wire_->lastData("Never"), "");
+}
+
 TEST_F(SocketTest, MatchesAcknowledgementsAndDropsTheUnanswered) {
     ConnectUp();
     std::vector<std::string> acks;
