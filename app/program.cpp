@@ -210,7 +210,13 @@ int Program::Run() {
             return kExitUsage;
         }
         display_ = std::make_unique<WindowDisplay>(*window_);
-        audio_ = std::make_unique<SdlAudioDevice>(AssetsDir());
+        auto sdlAudio = std::make_unique<SdlAudioDevice>(AssetsDir());
+        if (sdlAudio->ok()) {
+            audio_ = std::move(sdlAudio);
+        } else {
+            log::Warn("vandoro: no audio output; playing silently");
+            audio_ = std::make_unique<NullAudioDevice>();
+        }
     }
     engine_ = std::make_unique<EngineContext>(
         EngineContext{timer_.time(), *prefs_, platform_->services(), *audio_, scenes_});

@@ -195,8 +195,9 @@ void CurlHttpClient::Poll() {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* easy = msg->easy_handle;
         CURLcode code = msg->data.result;
-        Transfer* t = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &t);
+        void* owner = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &owner);
+        auto* t = static_cast<Transfer*>(owner);
         curl_multi_remove_handle(impl_->multi, easy);
         impl_->Complete(*t, code);
         // Release curl's handle now; the request object lives on with its holder.

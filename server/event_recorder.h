@@ -24,7 +24,9 @@ public:
         int ackId = -1;
     };
 
-    void Attach(Transport& transport);  // records everything, "connection" and "disconnect" too
+    // Records everything, "connection" and "disconnect" too. The recorder must outlive the
+    // transport's run: stop the transport before the recorder goes.
+    void Attach(Transport& transport);
     void Record(const Event& e);
 
     std::vector<Entry> Entries() const;

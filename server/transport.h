@@ -5,7 +5,8 @@
 // Threads: the transport runs one io thread of its own. Every handler (HTTP routes, events,
 // "connection", "disconnect") runs on that thread, one at a time, so the game logic above needs
 // no locks as long as it only touches its state from handlers and from Post()/After(). The
-// sending and control calls may be made from any thread.
+// sending and control calls may be made from any thread, though not while another thread is in
+// Start() or Stop(); Stop() itself must not be called from a handler.
 //
 // Bounds: a message larger than maxMessageBytes closes its connection, a connection silent for
 // idleTimeout is dropped, a peer that stops reading is dropped once maxQueuedBytes of output

@@ -131,7 +131,7 @@ TEST(ClientProgram, HeadlessClientKeepsItsHeartbeatAndRejoinsAfterTheServerClose
                         dir.path() / "out", dir.path() / "err");
     ASSERT_TRUE(client.started());
 
-    ASSERT_TRUE(local.recorder.WaitForCount("ContinueSockets", 1, 5s)) << client.errors();
+    ASSERT_TRUE(local.recorder.WaitForCount("ContinueSockets", 1, 5s)) << client.errors();  // the first beat, ~2 s in
     local.transport().CloseAll();
     EXPECT_TRUE(local.recorder.WaitForCount("connection", 2, 4s)) << "the client did not reconnect";
 

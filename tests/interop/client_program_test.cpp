@@ -134,7 +134,8 @@ protected:
 };
 
 TEST_F(ClientProgram, HeartbeatCarriesTheWholeRecordEveryTwoSeconds) {
-    StartClient({"--server", "ws://127.0.0.1:" + std::to_string(peer_.port()), "--quit-after", "6"});
+    const std::string server = "ws://127.0.0.1:" + std::to_string(peer_.port());
+    ASSERT_NO_FATAL_FAILURE(StartClient({"--server", server, "--quit-after", "6"}));
     ExpectCleanExit();
 
     const auto heartbeats = Events(peer_, "ContinueSockets");
@@ -166,7 +167,7 @@ TEST_F(ClientProgram, ComesBackWhenTheServerRestartsMidRun) {
                           << "url = \"127.0.0.1\"\n"
                           << "port = " << peer_.port() << "\n"
                           << "reconnectTime = " << kReconnectMs << "\n";
-    StartClient({"--config", config.string(), "--quit-after", "12"});
+    ASSERT_NO_FATAL_FAILURE(StartClient({"--config", config.string(), "--quit-after", "12"}));
 
     ASSERT_TRUE(peer_.WaitFor([](const PeerLine& l) { return l.kind == PeerLine::Kind::Connect; }, 30s))
         << "the client never connected";

@@ -38,6 +38,7 @@ protected:
         link.port = peer_.port();
         link.reconnectTime = kReconnectMs;
         link.pingInterval = options.pingInterval;
+        // As much patience with the server as the server has with us, rounded up to seconds.
         link.pingTimeout = (options.pingInterval + options.pingTimeout) / 1000 + 1;
         socket_ = std::make_unique<net::Socket>(net::MakeWebSocketTransport(link), 20.0);
         for (const char* name : {"connect", "disconnect"}) {
@@ -76,7 +77,7 @@ protected:
 };
 
 TEST_F(LinkAgainstPeer, EventsLeaveExactlyAsWritten) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     struct Case {
         const char* name;
         const char* data;  // "" sends the event without argument
@@ -108,7 +109,7 @@ TEST_F(LinkAgainstPeer, EventsLeaveExactlyAsWritten) {
 }
 
 TEST_F(LinkAgainstPeer, EventsArriveExactlyAsTheServerWroteThem) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     const char* payloads[] = {
         R"({"a":"b\"c","n":12.5,"u":"₹"})",
         R"({"big":12345678901234,"neg":-0.001,"list":[1,"],",{"x":null}]})",
@@ -132,7 +133,7 @@ TEST_F(LinkAgainstPeer, EventsArriveExactlyAsTheServerWroteThem) {
 }
 
 TEST_F(LinkAgainstPeer, AcknowledgementsFindTheirOwnRequest) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     // The first request is answered last, so only the ids can pair answers with requests.
     ASSERT_TRUE(peer_.Command("delay test-event2 300"));
     std::vector<std::pair<std::string, std::string>> answers;
@@ -152,7 +153,7 @@ TEST_F(LinkAgainstPeer, AcknowledgementsFindTheirOwnRequest) {
 TEST_F(LinkAgainstPeer, StaysUpThroughManyPingIntervals) {
     // The peer drops a client that is silent for 2 seconds; the client drops a server that
     // leaves its pings unanswered. Six intervals without a word from either side but pings.
-    Connect({.pingInterval = 500, .pingTimeout = 1500});
+    ASSERT_NO_FATAL_FAILURE(Connect({.pingInterval = 500, .pingTimeout = 1500}));
     Pump([] { return false; }, 3s);
     EXPECT_EQ(Count("disconnect"), 0);
     EXPECT_EQ(Count("connect"), 1);
@@ -162,7 +163,7 @@ TEST_F(LinkAgainstPeer, StaysUpThroughManyPingIntervals) {
 }
 
 TEST_F(LinkAgainstPeer, ReconnectsAfterTheServerDropsIt) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(peer_.Command("close-all"));
     ASSERT_TRUE(Pump([&] { return Count("connect") == 2; }, 10s)) << "the client did not come back";
     EXPECT_EQ(seen_, (std::vector<std::string>{"connect", "disconnect", "connect"}));
@@ -182,7 +183,7 @@ TEST_F(LinkAgainstPeer, ReconnectsAfterTheServerDropsIt) {
 }
 
 TEST_F(LinkAgainstPeer, ReconnectsToAServerRestartedOnTheSamePort) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     const int port = peer_.port();
     peer_.Kill();
     ASSERT_TRUE(Pump([&] { return Count("disconnect") == 1; }, 10s)) << "the loss went unnoticed";
@@ -200,7 +201,7 @@ TEST_F(LinkAgainstPeer, ReconnectsToAServerRestartedOnTheSamePort) {
 }
 
 TEST_F(LinkAgainstPeer, CloseEndsTheLinkForGood) {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     socket_->Close();
     const auto drop = peer_.WaitFor([](const PeerLine& l) { return l.kind == PeerLine::Kind::Disconnect; }, 5s);
     ASSERT_TRUE(drop) << "the peer did not see the client leave";

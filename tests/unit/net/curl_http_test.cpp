@@ -58,6 +58,9 @@ protected:
     void SetUp() override {
         server_.Route("GET", "/ok", [](const server::Request&) { return server::Response{200, "text/plain", "hello"}; });
         server_.Route("GET", "/boom", [](const server::Request&) { return server::Response{500, "text/plain", "broken"}; });
+        server_.Route("GET", "/huge", [](const server::Request&) {
+            return server::Response{200, "text/plain", std::string(5 << 20, 'z')};
+        });
         server_.Route("POST", "/form", [this](const server::Request& r) {
             std::lock_guard lock(mutex_);
             formBody_ = r.body;
@@ -121,6 +124,7 @@ TEST_F(CurlHttpTest, FailuresToGetAnyAnswerAreNetworkErrors) {
         {"unknown host", "http://no-such-host.invalid/probe"},
         {"malformed address", "http://[::1/probe"},
         {"other protocol", "file:///etc/hostname"},
+        {"answer over the size bound", Url("/huge")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
