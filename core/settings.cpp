@@ -4,14 +4,7 @@ namespace vd {
 
 std::string Settings::ProbeUrl() const {
     if (!addresses.probe_url.empty()) return addresses.probe_url;
-    std::string url = server.secure ? "https://" : "http://";
-    url += server.url;
-    if (server.port != 0) {
-        url += ':';
-        url += std::to_string(server.port);
-    }
-    url += "/probe";
-    return url;
+    return (server.secure ? "https://" : "http://") + net::HostPort(server) + "/probe";
 }
 
 }  // namespace vd

@@ -5,8 +5,8 @@
 // Every curl failure (refused connection, failed lookup, TLS, timeout, broken transfer) is a
 // network error; any HTTP answer, 404 and 500 included, is a status. TLS certificates are
 // verified, redirects are not followed, only http and https are spoken, and an answer over
-// 4 MiB ends as a network error instead of growing without bound. A timeout that is
-// not positive means the default bound of 30 seconds: a request never waits without limit.
+// 4 MiB ends as a network error instead of growing without bound. A timeout that is not
+// positive means the default bound of 30 seconds: a request never waits without limit.
 // The log names host and path only, since queries and form bodies may carry keys and codes.
 
 #include <memory>

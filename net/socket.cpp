@@ -19,15 +19,12 @@
 
 namespace vd::net {
 
+std::string HostPort(const LinkSettings& s) {
+    return s.port != 0 ? s.url + ':' + std::to_string(s.port) : s.url;
+}
+
 std::string ConnectionAddress(const LinkSettings& s) {
-    std::string address = s.secure ? "wss://" : "ws://";
-    address += s.url;
-    if (s.port != 0) {
-        address += ':';
-        address += std::to_string(s.port);
-    }
-    address += "/socket.io/?EIO=3&transport=websocket";
-    return address;
+    return (s.secure ? "wss://" : "ws://") + HostPort(s) + "/socket.io/?EIO=3&transport=websocket";
 }
 
 void InboundQueue::Push(Inbound item) {

@@ -28,7 +28,9 @@ struct LinkSettings {
     std::string caFile;         // extra trusted certificates for wss:// (tests); empty: system store
 };
 
-// "ws://" + url + (":" + port) + "/socket.io/?EIO=3&transport=websocket" (wss:// when secure).
+// url + (":" + port when port is not 0): the server's place in every address made from it.
+std::string HostPort(const LinkSettings& s);
+// "ws://" + HostPort + "/socket.io/?EIO=3&transport=websocket" (wss:// when secure).
 std::string ConnectionAddress(const LinkSettings& s);
 
 // What the transport hands to the frame loop, in arrival order.
