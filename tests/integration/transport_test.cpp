@@ -237,8 +237,8 @@ TEST_F(TransportTest, BroadcastReachesEveryConnection) {
 TEST(TransportBounds, SilentConnectionIsDroppedAfterTheIdleTimeout) {
     TransportOptions options;
     options.idleTimeout = 300ms;
+    EventRecorder recorder;  // outlives the transport that feeds it
     Transport transport(options);
-    EventRecorder recorder;
     recorder.Attach(transport);
     ASSERT_TRUE(transport.Start());
     RawConnection c(transport.port());
@@ -251,8 +251,8 @@ TEST(TransportBounds, SilentConnectionIsDroppedAfterTheIdleTimeout) {
 TEST(TransportBounds, PeerThatStopsReadingIsDroppedOnceTheBacklogPassesTheBound) {
     TransportOptions options;
     options.maxQueuedBytes = 64 * 1024;
+    EventRecorder recorder;  // outlives the transport that feeds it
     Transport transport(options);
-    EventRecorder recorder;
     recorder.Attach(transport);
     ASSERT_TRUE(transport.Start());
     RawConnection c(transport.port());
@@ -268,8 +268,8 @@ TEST(TransportBounds, PeerThatStopsReadingIsDroppedOnceTheBacklogPassesTheBound)
 }
 
 TEST(TransportListening, StopAndResumeListeningKeepsThePortAndTheOpenConnections) {
+    EventRecorder recorder;  // outlives the transport that feeds it
     Transport transport;
-    EventRecorder recorder;
     recorder.Attach(transport);
     transport.On("Echo", [&](const Event& e) { transport.Emit(e.from, "Echoed", e.data); });
     ASSERT_TRUE(transport.Start());
