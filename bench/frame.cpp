@@ -12,26 +12,14 @@
 #include "engine/game_object.h"
 #include "engine/sequence.h"
 #include "engine/time.h"
+#include "tests/support/allocation_counter.h"
 
-namespace {
-thread_local bool tCounting = false;
-thread_local long tAllocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (tCounting) ++tAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
 using namespace vd;
+using test::tAllocations;
+using test::tCountAllocations;
 
 // 300 objects: 30 panels of 9 labelled children.
 void BuildTree(GameObject& canvas) {
@@ -50,12 +38,12 @@ void BM_ClockOnly(benchmark::State& state) {
     SteadyClock clock;
     FrameTimer timer(clock);
     tAllocations = 0;
-    tCounting = true;
+    tCountAllocations = true;
     for (auto _ : state) {
         timer.BeginFrame();
         benchmark::DoNotOptimize(timer.time().deltaTime);
     }
-    tCounting = false;
+    tCountAllocations = false;
     ReportAllocations(state);
 }
 BENCHMARK(BM_ClockOnly);
@@ -67,7 +55,7 @@ void BM_IdleFrame(benchmark::State& state) {
     GameObject canvas("Canvas");
     BuildTree(canvas);
     tAllocations = 0;
-    tCounting = true;
+    tCountAllocations = true;
     for (auto _ : state) {
         timer.BeginFrame();
         sequencer.Tick();
@@ -75,7 +63,7 @@ void BM_IdleFrame(benchmark::State& state) {
         GameObject::FlushDestroyed();
         benchmark::DoNotOptimize(canvas);
     }
-    tCounting = false;
+    tCountAllocations = false;
     ReportAllocations(state);
 }
 BENCHMARK(BM_IdleFrame);
@@ -97,7 +85,7 @@ void BM_Tick50WaitSeconds(benchmark::State& state) {
     BuildTree(canvas);
     for (int i = 0; i < 50; ++i) sequencer.Start(&canvas, Pulse(*canvas.children()[i % 30]->children()[i % 9]));
     tAllocations = 0;
-    tCounting = true;
+    tCountAllocations = true;
     for (auto _ : state) {
         clock.Advance(1.0 / 60);
         timer.BeginFrame();
@@ -105,7 +93,7 @@ void BM_Tick50WaitSeconds(benchmark::State& state) {
         sequencer.EndOfFrame();
         GameObject::FlushDestroyed();
     }
-    tCounting = false;
+    tCountAllocations = false;
     ReportAllocations(state);
     state.counters["sequences"] = static_cast<double>(sequencer.running());
 }

@@ -14,6 +14,7 @@
 #include "net/codec.h"
 #include "net/json.h"
 #include "net/socket.h"
+#include "bench/ratio_reporter.h"
 #include "platform/test/fake_transport.h"
 
 namespace {
@@ -79,33 +80,12 @@ void ArgsOnly(benchmark::State& state) {
 }
 BENCHMARK(ArgsOnly);
 
-// Keeps each run's time per iteration so the ratio can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto inbound = times_.find("InboundEvent");
-        const auto baseline = times_.find("BaselineJsonParse");
-        if (inbound != times_.end() && baseline != times_.end() && baseline->second > 0)
-            std::printf("\nInboundEvent / BaselineJsonParse = %.2f  (frame to handled event, per plain tree parse)\n",
-                        inbound->second / baseline->second);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    vd::bench::RatioReporter reporter;
+    if (const int status = vd::bench::RunBenchmarks(argc, argv, reporter)) return status;
+    if (const double r = reporter.Ratio("InboundEvent", "BaselineJsonParse"); r >= 0)
+        std::printf("\nInboundEvent / BaselineJsonParse = %.2f  (frame to handled event, per plain tree parse)\n", r);
     return 0;
 }

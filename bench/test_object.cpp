@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "core/test_object.h"
 
 namespace {
@@ -69,35 +70,17 @@ BENCHMARK_CAPTURE(RecordToJson, empty, kEmpty);
 BENCHMARK_CAPTURE(BoostSerialize, empty, kEmpty);
 BENCHMARK_CAPTURE(RecordAppend, empty, kEmpty);
 
-// Reports as usual and keeps each benchmark's time for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const char* cases[] = {"typical", "empty"};
-    for (const char* c : cases) {
-        const std::string suffix = std::string("/") + c;
-        const auto ours = reporter.times.find("RecordToJson" + suffix);
-        const auto append = reporter.times.find("RecordAppend" + suffix);
-        const auto boost = reporter.times.find("BoostSerialize" + suffix);
-        if (ours == reporter.times.end() || boost == reporter.times.end() || boost->second <= 0) continue;
-        std::printf("%s record: ToJson / Boost.JSON = %.2f", c, ours->second / boost->second);
-        if (append != reporter.times.end()) std::printf(", AppendJson / Boost.JSON = %.2f", append->second / boost->second);
+    vd::bench::RatioReporter reporter;
+    if (const int status = vd::bench::RunBenchmarks(argc, argv, reporter)) return status;
+    for (const std::string c : {"typical", "empty"}) {
+        const double toJson = reporter.Ratio("RecordToJson/" + c, "BoostSerialize/" + c);
+        const double append = reporter.Ratio("RecordAppend/" + c, "BoostSerialize/" + c);
+        if (toJson < 0) continue;
+        std::printf("%s record: ToJson / Boost.JSON = %.2f", c.c_str(), toJson);
+        if (append >= 0) std::printf(", AppendJson / Boost.JSON = %.2f", append);
         std::printf(" (target: at most 1.5)\n");
     }
     return 0;

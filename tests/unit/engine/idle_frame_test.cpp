@@ -12,34 +12,12 @@
 #include "engine/sequence.h"
 #include "engine/time.h"
 
-namespace {
-thread_local bool tCounting = false;  // constant-initialised: safe to read inside operator new
-thread_local long tAllocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (tCounting) ++tAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/allocation_counter.h"
 
 namespace vd {
 namespace {
 
-class CountAllocations {
-public:
-    CountAllocations() {
-        tAllocations = 0;
-        tCounting = true;
-    }
-    ~CountAllocations() { tCounting = false; }
-    long count() const { return tAllocations; }
-};
+using CountAllocations = test::AllocationCounter;
 
 struct Engine {
     ManualClock clock;

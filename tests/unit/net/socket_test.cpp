@@ -13,21 +13,7 @@
 #include "engine/log.h"
 #include "platform/test/fake_transport.h"
 
-// Counts heap allocations made by this thread while `g_counting` is set, so a test can show
-// that an idle frame allocates nothing. The replacement forwards to malloc, which the
-// sanitizers still watch.
-namespace {
-thread_local bool g_counting = false;
-thread_local long g_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/allocation_counter.h"
 
 namespace vd::net {
 namespace {
@@ -237,19 +223,17 @@ TEST_F(SocketTest, AnIdleFrameAllocatesNothing) {
     for (int i = 0; i < 8; ++i) wire_->Event("E", "{\"a\":1}");
     socket_.Dispatch(now_ = 1);
 
-    g_allocations = 0;
-    g_counting = true;
-    for (int frame = 0; frame < 100; ++frame) socket_.Dispatch(now_ += 1.0 / 60);
-    g_counting = false;
-    EXPECT_EQ(g_allocations, 0);
+    {
+        test::AllocationCounter idle;
+        for (int frame = 0; frame < 100; ++frame) socket_.Dispatch(now_ += 1.0 / 60);
+        EXPECT_EQ(idle.count(), 0);
+    }
 
     // The counter itself works: a frame with an event allocates (its record).
     wire_->Event("E", "{\"a\":2}");
-    g_allocations = 0;
-    g_counting = true;
+    test::AllocationCounter busy;
     socket_.Dispatch(now_ += 1.0 / 60);
-    g_counting = false;
-    EXPECT_GT(g_allocations, 0);
+    EXPECT_GT(busy.count(), 0);
 }
 
 }  // namespace

@@ -1,29 +1,8 @@
 // An idle frame of the Ludo scene allocates nothing: counted with a replaced global operator
 // new over whole frames (link dispatch, update, sequences), leaving out the frames that send.
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "support/allocation_counter.h"
 #include "unit/scene/ludo_fixture.h"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace vd::test {
 namespace {
@@ -37,12 +16,14 @@ protected:
         for (int i = 0; i < frames; ++i) {
             const std::size_t sentBefore = wire->sent.size();
             const std::size_t probesBefore = fake.http.calls.size();
-            gAllocations = 0;
-            gCounting = true;
-            Frame(1.0 / 60);
-            gCounting = false;
+            long allocations = 0;
+            {
+                AllocationCounter counter;
+                Frame(1.0 / 60);
+                allocations = counter.count();
+            }
             if (wire->sent.size() != sentBefore || fake.http.calls.size() != probesBefore) continue;
-            total += gAllocations;
+            total += allocations;
             ++*quietFrames;
         }
         return total;
@@ -51,12 +32,11 @@ protected:
 
 TEST_F(IdleFrameTest, SteadyFramesAllocateNothing) {
     // The counter sees what it should see.
-    gAllocations = 0;
-    gCounting = true;
-    auto probe = std::make_unique<std::string>(64, 'x');
-    gCounting = false;
-    ASSERT_GE(gAllocations, 1);
-    probe.reset();
+    {
+        AllocationCounter counter;
+        auto probe = std::make_unique<std::string>(64, 'x');
+        ASSERT_GE(counter.count(), 1);
+    }
 
     Start();
     wire->Up();

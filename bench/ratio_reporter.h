@@ -1,0 +1,42 @@
+#pragma once
+// Benchmark programs print their figures as ratios against a baseline measured in the same
+// run, since absolute times on a shared machine say little. This reporter prints the usual
+// table and keeps each benchmark's CPU time per iteration for those ratios.
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace vd::bench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // time(name) / time(baseline), or a negative number when either did not run.
+    double Ratio(std::string_view name, std::string_view baseline) const {
+        const auto a = times_.find(std::string(name));
+        const auto b = times_.find(std::string(baseline));
+        if (a == times_.end() || b == times_.end() || b->second <= 0) return -1;
+        return a->second / b->second;
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+// Runs the benchmarks the command line selects through `reporter`.
+inline int RunBenchmarks(int argc, char** argv, RatioReporter& reporter) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace vd::bench
