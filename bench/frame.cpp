@@ -18,8 +18,6 @@
 namespace {
 
 using namespace vd;
-using test::tAllocations;
-using test::tCountAllocations;
 
 // 300 objects: 30 panels of 9 labelled children.
 void BuildTree(GameObject& canvas) {
@@ -29,22 +27,20 @@ void BuildTree(GameObject& canvas) {
     }
 }
 
-void ReportAllocations(benchmark::State& state) {
+void ReportAllocations(benchmark::State& state, long allocations) {
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(tAllocations), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
 void BM_ClockOnly(benchmark::State& state) {
     SteadyClock clock;
     FrameTimer timer(clock);
-    tAllocations = 0;
-    tCountAllocations = true;
+    test::AllocationCounter counter;
     for (auto _ : state) {
         timer.BeginFrame();
         benchmark::DoNotOptimize(timer.time().deltaTime);
     }
-    tCountAllocations = false;
-    ReportAllocations(state);
+    ReportAllocations(state, counter.count());
 }
 BENCHMARK(BM_ClockOnly);
 
@@ -54,8 +50,7 @@ void BM_IdleFrame(benchmark::State& state) {
     Sequencer sequencer(timer.time());
     GameObject canvas("Canvas");
     BuildTree(canvas);
-    tAllocations = 0;
-    tCountAllocations = true;
+    test::AllocationCounter counter;
     for (auto _ : state) {
         timer.BeginFrame();
         sequencer.Tick();
@@ -63,8 +58,7 @@ void BM_IdleFrame(benchmark::State& state) {
         GameObject::FlushDestroyed();
         benchmark::DoNotOptimize(canvas);
     }
-    tCountAllocations = false;
-    ReportAllocations(state);
+    ReportAllocations(state, counter.count());
 }
 BENCHMARK(BM_IdleFrame);
 
@@ -84,8 +78,7 @@ void BM_Tick50WaitSeconds(benchmark::State& state) {
     GameObject canvas("Canvas");
     BuildTree(canvas);
     for (int i = 0; i < 50; ++i) sequencer.Start(&canvas, Pulse(*canvas.children()[i % 30]->children()[i % 9]));
-    tAllocations = 0;
-    tCountAllocations = true;
+    test::AllocationCounter counter;
     for (auto _ : state) {
         clock.Advance(1.0 / 60);
         timer.BeginFrame();
@@ -93,8 +86,7 @@ void BM_Tick50WaitSeconds(benchmark::State& state) {
         sequencer.EndOfFrame();
         GameObject::FlushDestroyed();
     }
-    tCountAllocations = false;
-    ReportAllocations(state);
+    ReportAllocations(state, counter.count());
     state.counters["sequences"] = static_cast<double>(sequencer.running());
 }
 BENCHMARK(BM_Tick50WaitSeconds);
