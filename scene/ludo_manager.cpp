@@ -72,16 +72,6 @@ void LudoManager::OnApplicationFocus(bool focused) { login.OnApplicationFocus(fo
 
 void LudoManager::OnApplicationQuit() { lifecycle.OnApplicationQuit(); }
 
-void LudoManager::RegisterOperations() {
-    OperationRegistry& ops = operations();
-    ops.Add("ClickSettings", [this] { lifecycle.ClickSettings(); });
-    ops.Add("ClickSettingsBack", [this] { lifecycle.ClickSettingsBack(); });
-    ops.Add("ClickSoundSideSettings", [this] { lifecycle.ClickSoundSideSettings(); });
-    ops.Add("ClickUpdate", [this] { lifecycle.ClickUpdate(); });
-    ops.Add("closesocket", [this] { lifecycle.closesocket(); });
-    ops.Add("ClickLoginSubmit", [this] { login.ClickLoginSubmit(); });
-}
-
 std::unique_ptr<Scene> MakeLudoScene(EngineContext& engine, const Settings& settings) {
     return std::make_unique<LudoManager>(engine, settings, net::MakeWebSocketTransport(settings.server));
 }

@@ -189,7 +189,7 @@ TEST(Settings, ProbeAddressFollowsTheServer) {
 
 // The example in the repository documents the defaults: loading it must change nothing.
 TEST(Settings, ExampleFileHoldsTheDefaults) {
-    const auto example = std::filesystem::path(__FILE__).parent_path() / "../../../config/vandoro.example.toml";
+    const auto example = std::filesystem::path(VANDORO_SOURCE_DIR) / "config/vandoro.example.toml";
     Settings loaded;
     ASSERT_EQ(LoadSettings(example.string(), "", loaded), std::nullopt);
     const Settings defaults;

@@ -1,0 +1,22 @@
+// The settings panel with the sound switch and the update button.
+
+#include "scene/layout_kit.h"
+
+namespace vd::layout {
+
+void BuildSettings(Scene& scene, GameObject& canvas, LudoScene& s) {
+    s.settingPanel = &Box(canvas, "settingPanel", {0, 0}, {440, 480}, palette::kPanel, false);
+    GameObject& panel = *s.settingPanel;
+    Label(panel, "title", {0, 190}, {400, 50}, "Settings", 34, palette::kGold);
+    Label(panel, "muteLabel", {-60, 80}, {240, 44}, "Mute all sounds", 24);
+    GameObject& mute = Box(panel, "muteAllToggle", {130, 80}, {80, 44}, palette::kQuiet);
+    GameObject& check = Box(mute, "Checkmark", {0, 0}, {56, 28}, palette::kAction, false);
+    s.muteAllToggle = Ref<Toggle>(mute);
+    OperationRegistry& ops = scene.operations();
+    s.muteAllToggle->AddListener([&check](bool on) { check.SetActive(on); });
+    s.muteAllToggle->AddListener([&ops](bool) { ops.Run("ClickSoundSideSettings"); });
+    ButtonBox(scene, panel, "updateBtn", {0, -30}, {300, 60}, palette::kAction, "Update", "ClickUpdate");
+    ButtonBox(scene, panel, "settingsBackBtn", {0, -140}, {300, 60}, palette::kQuiet, "Back", "ClickSettingsBack");
+}
+
+}  // namespace vd::layout
