@@ -29,6 +29,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/window.h"
 #include "scene/ludo_scene_factory.h"
+#include "scene/roulette_scene.h"
 #include "server/server.h"
 
 namespace vd {
@@ -222,6 +223,7 @@ int Program::Run() {
         EngineContext{timer_.time(), *prefs_, platform_->services(), *audio_, scenes_});
 
     scenes_.Register(std::string(kFirstScene), [this](EngineContext& engine) { return MakeLudoScene(engine, settings_); });
+    scenes_.Register(RouletteScene::kName, [this](EngineContext& engine) { return MakeRouletteScene(engine, settings_); });
     InstallSignalHandlers();
     scenes_.LoadNow(kFirstScene, *engine_);
 
