@@ -63,11 +63,11 @@ void BuildWheel(GameObject& canvas, RouletteObjects& o) {
 // One on/off cell named key_amount; its check mark shows while it is on.
 void Cell(GameObject& parent, int key, int amount, Vec2 at, Vec2 size, Color color) {
     GameObject& cell = Box(parent, std::to_string(key) + "_" + std::to_string(amount), at, size, color);
-    Label(cell, "Text", {0, 0}, size, std::to_string(amount), 16);
-    GameObject& mark = Box(cell, "Checkmark", {0, 0}, size, {1, 1, 1, 1});
+    Label(cell, "Text", {0, -3}, size, std::to_string(amount), 16);
+    // The mark sits in the cell's top right corner, clear of the amount.
+    GameObject& mark = Box(cell, "Checkmark", {size.x / 2 - 7, size.y / 2 - 7}, {12, 12}, {1, 1, 1, 1});
     Image& markImage = *mark.Get<Image>();
     markImage.enabled = false;
-    Label(mark, "Text", {0, 0}, size, std::to_string(amount), 16, palette::kDarkText);
     cell.Add<Toggle>().AddListener([&markImage](bool on) { markImage.enabled = on; });
 }
 

@@ -1,0 +1,114 @@
+#include "tests/gui/gui_support.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/desktop/spawn.h"
+#include "platform/sdl/sdl_image_codec.h"
+
+namespace vd::sdl::gui {
+namespace {
+
+// A virtual display of our own, for as long as the tests run.
+class VirtualDisplay : public ::testing::Environment {
+public:
+    static inline bool available = false;
+
+    void SetUp() override {
+        if (const char* d = std::getenv("DISPLAY"); d && *d) {
+            available = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            return;
+        }
+        int fds[2];
+        if (FindProgram("Xvfb").empty() || pipe2(fds, O_CLOEXEC) != 0) return;
+        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        SpawnOptions options;
+        options.stdoutFd = fds[1];
+        options.stderrFd = quiet;
+        // -displayfd: Xvfb picks a free display number and tells it once it is ready.
+        // -terminate: it also ends when its last client goes, should this program die first.
+        auto pid = Spawn({"Xvfb", "-displayfd", "1", "-terminate", "-screen", "0", "1080x1920x24", "-nolisten", "tcp"},
+                         options);
+        close(fds[1]);
+        if (quiet >= 0) close(quiet);
+        if (!pid) {
+            close(fds[0]);
+            return;
+        }
+        xvfb_ = *pid;
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        // Our one lasting client, so the display outlives each test's window (see -terminate).
+        // It stays up until the program ends: the system's graphics and message-bus libraries
+        // keep a few allocations for good, and only while they are loaded can the leak check
+        // below tell theirs from ours.
+        available = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+
+    void TearDown() override {
+        if (xvfb_ <= 0) return;
+        kill(xvfb_, SIGTERM);
+        int status;
+        waitpid(xvfb_, &status, 0);
+    }
+
+private:
+    pid_t xvfb_ = -1;
+};
+
+const auto* const gDisplay = ::testing::AddGlobalTestEnvironment(new VirtualDisplay);
+
+}  // namespace
+
+bool DisplayAvailable() { return VirtualDisplay::available; }
+
+Rgba At(const Picture& p, Vec2 scene) {
+    const Vec2 c = CanvasFromScene(scene);
+    const auto* px = &p.rgba[(std::size_t(c.y) * std::size_t(p.width) + std::size_t(c.x)) * 4];
+    return {px[0], px[1], px[2], px[3]};
+}
+
+void Click(int x, int y) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+}
+
+void WindowTest::SetUp() {
+    if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
+    WindowOptions options;
+    options.title = "window test";
+    window = std::make_unique<Window>(options);
+    ASSERT_TRUE(window->ok()) << window->error();
+}
+
+std::shared_ptr<Picture> Capture(Window& window, const GameObject& root) {
+    window.Draw(root);
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("vd-window-" + std::to_string(getpid()) + ".png");
+    if (!window.Screenshot(root, file.string())) return nullptr;
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove(file);
+    return SdlImageCodec().Decode(png, 1 << 22);
+}
+
+}  // namespace vd::sdl::gui

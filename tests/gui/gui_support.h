@@ -1,0 +1,58 @@
+#pragma once
+// What every test of a real window needs: a virtual display (the program starts its own Xvfb
+// when DISPLAY is unset; without one the window tests skip), a window per test, a screenshot
+// read back as pixels, and taps and key presses pushed as SDL events.
+
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/components.h"
+#include "engine/game_object.h"
+#include "platform/sdl/input.h"
+#include "platform/sdl/window.h"
+
+namespace vd::sdl::gui {
+
+// Whether a display could be had for this program's run.
+bool DisplayAvailable();
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+// The pixel of a captured canvas at a point in scene units.
+Rgba At(const Picture& p, Vec2 scene);
+
+// A left click at canvas pixel (x, y), and any event, as the next PollEvents will see them.
+void Click(int x, int y);
+// A click at a point in scene units.
+inline void ClickScene(Vec2 scene) {
+    const Vec2 c = CanvasFromScene(scene);
+    Click(static_cast<int>(c.x), static_cast<int>(c.y));
+}
+inline void Push(SDL_Event e) { SDL_PushEvent(&e); }
+
+// The window's picture of `root` after drawing it, through the PNG screenshot path.
+std::shared_ptr<Picture> Capture(Window& window, const GameObject& root);
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    std::shared_ptr<Picture> Capture(const GameObject& root) { return gui::Capture(*window, root); }
+
+    std::unique_ptr<Window> window;
+};
+
+}  // namespace vd::sdl::gui
+
+#define EXPECT_COLOR(pixel, R, G, B)          \
+    do {                                      \
+        const ::vd::sdl::gui::Rgba px_ = (pixel); \
+        EXPECT_NEAR(px_.r, R, 12) << #pixel;  \
+        EXPECT_NEAR(px_.g, G, 12) << #pixel;  \
+        EXPECT_NEAR(px_.b, B, 12) << #pixel;  \
+    } while (0)
