@@ -14,6 +14,11 @@ namespace vd {
 std::string FormatNumber(double value, int significantDigits = 7);
 inline std::string FormatCommission(double value) { return FormatNumber(value, 15); }
 
+// A query value for an address: every byte but the unreserved letters, digits and "-._~" as
+// %XX, so a text can never add keys or end the address ("Hello!! Vandoro" becomes
+// "Hello%21%21%20Vandoro").
+std::string PercentEncode(std::string_view text);
+
 // Length of a UTF-8 text in UTF-16 code units: 1 per character of the basic plane, 2 above it.
 // A byte that starts no valid sequence counts as one unit, as a decoder's replacement would.
 std::size_t Utf16Length(std::string_view utf8);

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/ludo_scene.h"
@@ -33,6 +34,7 @@ struct LudoState {
     int player_count = 0;
     int room = 0;
     bool playfriends = false;
+    int playFriendsRoom = 0;  // the private room created or joined, as invitations name it
 
     // Waiting image and the way back from a table.
     bool loadingChe = false;
@@ -52,6 +54,10 @@ class LudoActions {
 public:
     virtual void callRegister() = 0;
     virtual void soundPlay(int bValue) = 0;
+
+    // Sharing: the copy notice, and the messenger chat with the support number.
+    virtual void CopyToClipboard(std::string str) = 0;
+    virtual void WhatsAppMe(std::string_view text) = 0;
 
 protected:
     ~LudoActions() = default;

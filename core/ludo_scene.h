@@ -78,6 +78,21 @@ struct LudoScene {
     std::array<GameObject*, kSeats> heroRotateCircle{};  // indexed by token
     Ref<Image> _bar;                                     // turn bar, radial fill
 
+    // Notification inbox: the row template has the children "Date", "Description" and "ViewBtn".
+    GameObject* notifyPanel = nullptr;
+    GameObject* notifyItemTemplate = nullptr;
+    GameObject* notifyScrollContent = nullptr;       // the rows' container; its size is the visible part
+    std::array<Ref<Image>, 2> notifyBtn;             // tabs: general, personal
+    std::array<SpriteRef, 2> notifyBtnSprite;        // the selected tab's look, the other tab's look
+    GameObject* notifyViewPanel = nullptr;
+    Ref<Text> notifyVerifyDesTxt;
+
+    // Sharing and information.
+    GameObject* referEarnPanel = nullptr;
+    Ref<Text> referCopyTxt;
+    GameObject* copiedPanel = nullptr;  // the short "copied" notice
+    GameObject* aboutUsPanel = nullptr;
+
     // Effect sounds, in soundPlay's order.
     AudioSource buttonSound;
     AudioSource bubbleSound;

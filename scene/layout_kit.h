@@ -66,6 +66,7 @@ void BuildLobby(Scene& scene, GameObject& menu, LudoScene& s);
 void BuildProfile(Scene& scene, GameObject& menu, LudoScene& s);
 void BuildLogin(Scene& scene, GameObject& canvas, LudoScene& s);
 void BuildSettings(Scene& scene, GameObject& canvas, LudoScene& s);
+void BuildSocial(Scene& scene, GameObject& canvas, LudoScene& s);
 void BuildNotices(Scene& scene, GameObject& canvas, LudoScene& s);
 
 }  // namespace vd::layout

@@ -16,10 +16,8 @@ void BuildLudoLayout(Scene& scene, LudoScene& s) {
     BuildProfile(scene, *s.MenuScreenObj, s);
     BuildLogin(scene, canvas, s);
     BuildSettings(scene, canvas, s);
+    BuildSocial(scene, canvas, s);
     BuildNotices(scene, canvas, s);
-
-    s.notifyIndicatorSprite = {std::make_shared<Sprite>(Sprite{"notifyBell", nullptr, {0.5f, 0.5f}}),
-                               std::make_shared<Sprite>(Sprite{"notifyBellAlarm", nullptr, {0.5f, 0.5f}})};
 
     AudioDevice& audio = scene.engine().audio;
     s.buttonSound.clip = audio.LoadClip("button");

@@ -26,7 +26,8 @@ LudoManager::LudoManager(EngineContext& engine, const Settings& settings,
       wallet(ctx_),
       withdrawal(ctx_),
       history(ctx_),
-      notifications(ctx_) {
+      notifications(ctx_),
+      sharing(ctx_) {
     state_.previousTime = engine.time.Now();
     BuildLudoLayout(*this, objects_);
     RegisterOperations();

@@ -26,6 +26,7 @@
 #include "match/turns.h"
 #include "net/socket.h"
 #include "social/notifications.h"
+#include "social/sharing.h"
 #include "wallet/history.h"
 #include "wallet/wallet.h"
 #include "wallet/withdrawal.h"
@@ -47,6 +48,8 @@ public:
     // Operations other areas reach through LudoActions.
     void callRegister() override { login.callRegister(); }
     void soundPlay(int bValue) override { lifecycle.soundPlay(bValue); }
+    void CopyToClipboard(std::string str) override { sharing.CopyToClipboard(std::move(str)); }
+    void WhatsAppMe(std::string_view text) override { sharing.WhatsAppMe(text); }
 
     // For tests and tools.
     LudoScene& objects() { return objects_; }
@@ -54,6 +57,7 @@ public:
     net::Socket& socket() { return socket_; }
     const Board& routes() const { return board; }
     float loadingCount() const { return lifecycle.loadingCount(); }
+    const Notifications& inbox() const { return notifications; }
 
 private:
     void RegisterHandlers();
@@ -81,6 +85,7 @@ private:
     Withdrawal withdrawal;
     History history;
     Notifications notifications;
+    Sharing sharing;
 };
 
 }  // namespace vd

@@ -29,6 +29,27 @@ void LudoManager::RegisterOperations() {
     // Wallet, withdrawal, history.
 
     // Notifications and sharing.
+    ops.Add("ClickNotify", [this] { notifications.ClickNotify(); });
+    ops.Add("ClickNotifyBack", [this] { notifications.ClickNotifyBack(); });
+    ops.Add("notifyGeneralBtn", [this] { notifications.notifyGeneralBtn(); });
+    ops.Add("notifyYouBtn", [this] { notifications.notifyYouBtn(); });
+    ops.Add("notifyViewBtnBack", [this] { notifications.notifyViewBtnBack(); });
+    ops.Add("notifyScrollOlder", [this] { notifications.ScrollInbox(1); });
+    ops.Add("notifyScrollNewer", [this] { notifications.ScrollInbox(-1); });
+    ops.Add("shareWhatsApp", [this] { sharing.shareWhatsApp(); });
+    ops.Add("ClickWhatsAppBtn", [this] { sharing.ClickWhatsAppBtn(); });
+    ops.Add("shareOthersFriends", [this] { sharing.shareOthersFriends(); });
+    ops.Add("ShareReferAndEarn", [this] { sharing.ShareReferAndEarn(); });
+    ops.Add("GameOverShare", [this] { sharing.GameOverShare(); });
+    ops.Add("ClickReferEarnBtn", [this] { sharing.ClickReferEarnBtn(); });
+    ops.Add("ClickReferEarnBack", [this] { sharing.ClickReferEarnBack(); });
+    ops.Add("CopyClick", [this] { sharing.CopyClick(); });
+    ops.Add("ClickWhatsMe", [this] { sharing.ClickWhatsMe(); });
+    ops.Add("termsAndCondiction", [this] { sharing.termsAndCondiction(); });
+    ops.Add("privacyPolicy", [this] { sharing.privacyPolicy(); });
+    ops.Add("refund", [this] { sharing.refund(); });
+    ops.Add("aboutUs", [this] { sharing.aboutUs(); });
+    ops.Add("aboutUsBack", [this] { sharing.aboutUsBack(); });
 }
 
 }  // namespace vd

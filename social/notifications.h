@@ -1,7 +1,16 @@
 #pragma once
 // social/: what the player reads and shares. The notification inbox with the blinking bell
-// (notifications); invitations, referral, the copy notice, support chat and legal pages.
+// (notifications); invitations, referral, the copy notice, support chat and legal pages
+// (sharing).
+//
+// The inbox: the server answers a request with one "GetNotifications" event per notification,
+// and each becomes a row made from the template, in arrival order. Opening the inbox or
+// pressing a tab destroys the rows first, so the next answers land in an empty list. A row
+// keeps the JSON it came with; its view button reads the id, the message and the personal mark
+// from that JSON when pressed. The bell blinks while the server's alarm is on.
 
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +20,10 @@ namespace vd {
 
 class Notifications {
 public:
+    static constexpr float kBlinkRate = 30;   // alarmIntervalCount per second
+    static constexpr float kBlinkAt = 20;     // a new look every two thirds of a second
+    static constexpr float kRowSpacing = 10;  // between rows of the inbox
+
     explicit Notifications(LudoContext& ctx) : ctx_(ctx) {}
 
     // Start-up step 13: the bell in its resting look.
@@ -18,12 +31,38 @@ public:
     // Per-frame step 6: the bell blinks while the server's alarm is on.
     void BellBlink();
 
+    // Operations bound to controls.
+    void ClickNotify();
+    void ClickNotifyBack();
+    void notifyGeneralBtn();
+    void notifyYouBtn();
+    void notifyViewBtnBack();
+    // A row's view button.
+    void notifyViewBtn(int idValue, std::string_view msg, std::string_view forYou);
+    // The inbox's scroll view, a page of rows at a time (positive: towards older rows).
+    void ScrollInbox(int pages);
+
     void OnGetNotificationsConnected(std::string_view data);
     void OnNotificationsAlarmConnected(std::string_view data);
 
+    // For tests and tools.
+    const std::vector<GameObject*>& rows() const { return notifyListObjects; }
+    int notifuVerifyId() const { return notifuVerifyId_; }
+    bool notifyAlarmChe() const { return notifyAlarmChe_; }
+
 private:
+    void ClearRows();
+    void ShowTabs(bool general);
+    void Request(std::string email, const char* status);
+    float RowPitch() const;
+
     LudoContext& ctx_;
     std::vector<GameObject*> notifyListObjects;  // the inbox rows, in arrival order
+    int notifuVerifyId_ = 0;                     // the id shown last; kept, sent nowhere
+    bool notifyAlarmChe_ = false;
+    float alarmIntervalCount_ = 0;
+    int alarmChangeSpriteCount_ = 0;  // the bell look of the next blink
+    int scrolledRows_ = 0;            // rows scrolled out at the top of the inbox
 };
 
 }  // namespace vd

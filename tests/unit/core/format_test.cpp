@@ -45,5 +45,21 @@ TEST(Format, Utf16LengthCountsCodeUnits) {
     for (const auto& c : cases) EXPECT_EQ(Utf16Length(c.text), c.units) << c.text;
 }
 
+TEST(Format, PercentEncodeLeavesOnlyUnreservedCharacters) {
+    const struct {
+        std::string_view text;
+        const char* encoded;
+    } cases[] = {
+        {"", ""},
+        {"Hello!! Vandoro", "Hello%21%21%20Vandoro"},
+        {"(+91)9000000000", "%28%2B91%299000000000"},
+        {"a&b=c#d?e/f", "a%26b%3Dc%23d%3Fe%2Ff"},  // nothing can add a key or end the query
+        {"AZaz09-._~", "AZaz09-._~"},
+        {"₹5", "%E2%82%B95"},                       // UTF-8 bytes, one by one
+        {"100%", "100%25"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PercentEncode(c.text), c.encoded) << c.text;
+}
+
 }  // namespace
 }  // namespace vd
