@@ -156,6 +156,7 @@ bool Program::StartEmbeddedServer() {
     server::ServerOptions options;
     options.host = "127.0.0.1";
     options.port = 0;
+    options.dataDir = dataDir_;  // the player's accounts live beside the client's own data
     embedded_ = std::make_unique<server::Server>(options);
     std::string error;
     if (!embedded_->Start(&error)) {

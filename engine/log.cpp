@@ -32,13 +32,14 @@ struct State {
     spdlog::sink_ptr file;
     std::shared_ptr<spdlog::logger> logger;
     std::shared_ptr<const Capture> capture;
+    spdlog::level::level_enum level = spdlog::level::info;
 
     void Rebuild() {
         std::vector<spdlog::sink_ptr> sinks{console};
         if (file) sinks.push_back(file);
         logger = std::make_shared<spdlog::logger>("vandoro", sinks.begin(), sinks.end());
         logger->set_pattern("%Y-%m-%d %H:%M:%S.%e %l %v");
-        logger->set_level(spdlog::level::info);
+        logger->set_level(level);
         logger->flush_on(spdlog::level::info);  // a crash must not eat the lines before it
     }
 };
@@ -113,6 +114,15 @@ void SetCapture(std::function<void(std::string_view level, std::string_view line
     auto next = sink ? std::make_shared<const Capture>(std::move(sink)) : nullptr;
     std::lock_guard lock(s.mutex);
     s.capture = std::move(next);
+}
+
+void SetLevel(Level level) {
+    static constexpr spdlog::level::level_enum kLevels[] = {spdlog::level::info, spdlog::level::warn,
+                                                            spdlog::level::err, spdlog::level::off};
+    State& s = TheState();
+    std::lock_guard lock(s.mutex);
+    s.level = kLevels[static_cast<int>(level)];
+    s.logger->set_level(s.level);
 }
 
 void SetFile(const std::string& path) {

@@ -15,4 +15,8 @@ void Error(std::string_view line);
 void SetCapture(std::function<void(std::string_view level, std::string_view line)> sink);
 void SetFile(const std::string& path);
 
+// Lines below `level` are not written (the test capture still sees every line).
+enum class Level { Info, Warn, Error, Off };
+void SetLevel(Level level);
+
 }  // namespace vd::log

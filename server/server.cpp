@@ -1,6 +1,13 @@
 #include "server/server.h"
 
+#include <chrono>
+#include <filesystem>
+
 #include "engine/log.h"
+#include "server/accounts.h"
+#include "server/lobby.h"
+#include "server/payments.h"
+#include "server/rooms.h"
 
 namespace vd::server {
 namespace {
@@ -23,30 +30,119 @@ std::string LoggableName(std::string_view name) {
     return out;
 }
 
-Server::Server(ServerOptions options) : options_(std::move(options)), transport_(TransportFor(options_)) {
+Server::Server(ServerOptions options)
+    : options_(std::move(options)),
+      transport_(TransportFor(options_)),
+      services_(store_, options_.config, sessions_, options_.sink ? *options_.sink : transportSink_,
+                options_.clock ? options_.clock : Clock(SystemSeconds)),
+      accounts_(std::make_unique<Accounts>(services_)),
+      lobby_(std::make_unique<Lobby>(services_)),
+      rooms_(std::make_unique<Rooms>(services_)),
+      sms_(std::make_unique<SmsGateway>()),
+      payments_(std::make_unique<Payments>(services_)),
+      legalPages_(std::make_unique<LegalPages>()) {
     if (options_.logEvents) {
         transport_.Observe([](const Event& e) {
             vd::log::Info("server: connection " + std::to_string(e.from) + " event " + LoggableName(e.name));
         });
     }
+    // Every event name an area answers reaches the dispatcher; a connection's account is
+    // forgotten only after every area has seen its "disconnect".
+    transport_.On("disconnect", [this](const Event& e) {
+        dispatcher_.Handle(e.from, e.name, e.data);
+        sessions_.Forget(e.from);
+    });
+    dispatcher_.OnNewName([this](const std::string& name) {
+        if (name == "disconnect") return;
+        transport_.On(name, [this](const Event& e) { dispatcher_.Handle(e.from, e.name, e.data); });
+    });
+    accounts_->Register(dispatcher_);
+    lobby_->Register(dispatcher_);
+    rooms_->Register(dispatcher_);
     InstallHeartbeat();
-    InstallProbe();
+    InstallRoutes();
 }
 
-Server::~Server() { Stop(); }
+Server::~Server() {
+    Stop();
+    store_.Close();
+}
 
-bool Server::Start(std::string* error) { return transport_.Start(error); }
+bool Server::OpenStore(std::string* error) {
+    if (store_.open()) return true;
+    std::string path = ":memory:";
+    if (!options_.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options_.dataDir, ec);
+        path = (std::filesystem::path(options_.dataDir) / kServerStoreFile).string();
+    }
+    return store_.Open(path, error);
+}
+
+bool Server::Start(std::string* error) {
+    if (!OpenStore(error)) return false;
+    if (transport_.running()) return true;
+    if (!transport_.Start(error)) return false;
+    ScheduleTick();
+    return true;
+}
 
 void Server::Stop() { transport_.Stop(); }
+
+void Server::SetMatchHost(MatchHost* host) { services_.SetMatchHost(host); }
+
+void Server::SetMatchHost(std::unique_ptr<MatchHost> host) {
+    ownedMatchHost_ = std::move(host);
+    services_.SetMatchHost(ownedMatchHost_.get());
+}
+
+void Server::SetOutboxListener(std::function<void(const OutboxMessage&)> listener) {
+    sms_->SetListener(std::move(listener));
+}
+
+void Server::Dispatch(ConnectionId from, std::string_view name, std::string_view data) {
+    dispatcher_.Handle(from, name, data);
+    if (name == "disconnect") sessions_.Forget(from);
+}
+
+Response Server::Serve(const Request& request) {
+    for (const auto& route : routes_)
+        if (route.method == request.method && route.path == request.path) return route.handler(request);
+    return {404, "text/plain; charset=utf-8", "not found"};
+}
+
+void Server::Tick() {
+    lobby_->Tick();
+    rooms_->Tick();
+}
+
+void Server::ScheduleTick() {
+    transport_.After(std::chrono::seconds(1), [this] {
+        Tick();
+        ScheduleTick();
+    });
+}
 
 // The client's heartbeat measures the time since our last answer; any answer will do.
 void Server::InstallHeartbeat() {
     transport_.On("ContinueSockets", [this](const Event& e) { transport_.Emit(e.from, "ContinueSockets", "{}"); });
 }
 
-// The client's internet check only asks whether an HTTP answer comes at all.
-void Server::InstallProbe() {
-    transport_.Route("GET", "/probe", [](const Request&) { return Response{200, "text/plain; charset=utf-8", "ok"}; });
+void Server::AddRoute(std::string method, std::string path, RouteHandler handler) {
+    transport_.Route(method, path, handler);
+    routes_.push_back({std::move(method), std::move(path), std::move(handler)});
+}
+
+void Server::InstallRoutes() {
+    // The client's internet check only asks whether an HTTP answer comes at all.
+    AddRoute("GET", "/probe", [](const Request&) { return Response{200, "text/plain; charset=utf-8", "ok"}; });
+    const auto add = [this](auto& area, const auto& rows) {
+        for (const auto& row : rows)
+            AddRoute(row.method, row.path, [&area, handler = row.handler](const Request& r) { return (area.*handler)(r); });
+    };
+    add(*sms_, SmsGateway::kRoutes);
+    add(*payments_, Payments::kRoutes);
+    add(*legalPages_, LegalPages::kRoutes);
 }
 
 }  // namespace vd::server

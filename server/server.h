@@ -1,15 +1,31 @@
 #pragma once
 // vandoro-server: the local game server that stands in for the operator's. It owns the
-// transport and installs the behaviour of the game on it; today that is the link's own upkeep
-// (the heartbeat answer and the internet probe), the rest of the game grows here.
+// transport, the store and the areas of the game (accounts, lobby, private rooms, the SMS
+// stand-in, payments, the legal pages), each with one table of the events or routes it
+// answers, and hands full tables to the match engine through MatchHost.
 //
-// Rules: every piece of behaviour runs as a transport handler, on the transport's io thread,
-// so the server's state needs no locks. Event payloads may carry account keys and codes: the
-// log names events, never their contents.
+// Rules: every piece of behaviour runs on the transport's io thread (event handlers, HTTP
+// routes, the once-a-second tick), so the server's state needs no locks. Event payloads may
+// carry account keys and codes: the log names events, never their contents.
+//
+// Plugging in the match engine (before Start):
+//   Server server(options);
+//   auto engine = std::make_unique<MatchEngine>(server.services(), server.transport());
+//   server.SetMatchHost(std::move(engine));
+// Without a match host, a table that fills up is refunded and logged.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "server/config.h"
+#include "server/dispatch.h"
+#include "server/match_host.h"
+#include "server/services.h"
+#include "server/sessions.h"
+#include "server/sms_gateway.h"
+#include "server/store.h"
 #include "server/transport.h"
 
 namespace vd::server {
@@ -18,28 +34,96 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 0;  // 0: an ephemeral port
     bool logEvents = true;   // one log line per received event name
+    std::string dataDir;     // the store's folder; "" keeps everything in memory
+    ServerConfig config;
+    Clock clock;                // Unix seconds; the system clock when empty
+    EventSink* sink = nullptr;  // tests: where sent events go instead of the transport
 };
+
+class Accounts;
+class Lobby;
+class Rooms;
+class Payments;
+class LegalPages;
 
 class Server {
 public:
     explicit Server(ServerOptions options = {});
     ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
 
+    // Opens the store (when not yet open), then listens.
     bool Start(std::string* error = nullptr);
     void Stop();
     std::uint16_t port() const { return transport_.port(); }
     std::string host() const { return options_.host; }
     Transport& transport() { return transport_; }
 
+    // What the match engine reaches: accounts, connections, balance changes, sending events.
+    Services& services() { return services_; }
+    const ServerConfig& config() const { return options_.config; }
+
+    // The match engine; before Start. The owning form keeps it alive as long as the server.
+    void SetMatchHost(MatchHost* host);
+    void SetMatchHost(std::unique_ptr<MatchHost> host);
+
+    // Where the areas' event tables go; a later area adds its table here before Start.
+    Dispatcher& dispatcher() { return dispatcher_; }
+
+    // Called on the io thread with every message the SMS stand-in accepts, after it went to the
+    // outbox (the embedded server shows it in the client). Set before Start.
+    void SetOutboxListener(std::function<void(const OutboxMessage&)> listener);
+
+    // Driving the game without the network, for tests (the transport stays stopped): open the
+    // store, then hand in events, HTTP requests and ticks on the test's thread.
+    bool OpenStore(std::string* error = nullptr);
+    void Dispatch(ConnectionId from, std::string_view name, std::string_view data);
+    Response Serve(const Request& request);
+    void Tick();  // once a second on the io thread while running: tournament starts, room expiry
+
 private:
+    class TransportSink final : public EventSink {
+    public:
+        explicit TransportSink(Transport& transport) : transport_(transport) {}
+        void Emit(ConnectionId to, std::string_view name, std::string_view data) override {
+            transport_.Emit(to, name, data);
+        }
+
+    private:
+        Transport& transport_;
+    };
+
     void InstallHeartbeat();
-    void InstallProbe();
+    void InstallRoutes();
+    void AddRoute(std::string method, std::string path, RouteHandler handler);
+    void ScheduleTick();
 
     ServerOptions options_;
     Transport transport_;
+    TransportSink transportSink_{transport_};
+    Store store_;
+    SessionRegistry sessions_;
+    Services services_;
+    Dispatcher dispatcher_{sessions_};
+    std::unique_ptr<MatchHost> ownedMatchHost_;
+    std::unique_ptr<Accounts> accounts_;
+    std::unique_ptr<Lobby> lobby_;
+    std::unique_ptr<Rooms> rooms_;
+    std::unique_ptr<SmsGateway> sms_;
+    std::unique_ptr<Payments> payments_;
+    std::unique_ptr<LegalPages> legalPages_;
+    struct Route {
+        std::string method, path;
+        RouteHandler handler;
+    };
+    std::vector<Route> routes_;
 };
 
 // An event name made safe for one log line: printable ASCII only, at most 64 characters.
 std::string LoggableName(std::string_view name);
+
+// The store's file inside a data directory.
+inline constexpr const char* kServerStoreFile = "vandoro-server.db";
 
 }  // namespace vd::server

@@ -311,7 +311,7 @@ private:
         }
 
         Request r{std::string(request.method_string()), std::string(path), std::string(query),
-                  std::string(request[http::field::content_type]), std::move(request.body())};
+                  std::string(request[http::field::content_type]), std::move(request.body()), PeerAddress()};
         Response response = hub_.Serve(r);
         auto res = std::make_shared<http::response<http::string_body>>(
             static_cast<http::status>(response.status), request.version());
@@ -338,6 +338,12 @@ private:
             if (!res->keep_alive()) return self->Shutdown();
             self->ReadNext();
         });
+    }
+
+    std::string PeerAddress() {
+        error_code ec;
+        const auto endpoint = stream_.socket().remote_endpoint(ec);
+        return ec ? std::string() : endpoint.address().to_string();
     }
 
     void Shutdown() {

@@ -49,6 +49,7 @@ struct Request {
     std::string query;   // after '?', still percent-encoded
     std::string contentType;
     std::string body;
+    std::string remoteAddress;  // the peer's IP address ("127.0.0.1", "::1", ...)
 };
 struct Response {
     int status = 200;

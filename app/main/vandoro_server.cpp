@@ -1,26 +1,40 @@
 // vandoro-server: the local game server as a program of its own.
 //
-//   vandoro-server [--port N] [--host 127.0.0.1]
+//   vandoro-server [--host 127.0.0.1] [--port N] [--data-dir DIR] [--config FILE]
+//                  [--log-level info|warn|error|off]
 //
-// Prints "listening on HOST:PORT" on standard output once bound (tools and tests read it) and
-// ends cleanly on SIGINT or SIGTERM. Exit status 2 on bad usage or an address it cannot bind.
+// Prints "listening on HOST:PORT" as the first line on standard output once bound (tools and
+// tests read it) and ends cleanly on SIGINT or SIGTERM: the io thread finishes what it is
+// doing, then the store closes. Exit status 2 on bad usage, bad settings, a data folder it
+// cannot use or an address it cannot bind.
 
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <string>
 
 #include <CLI/CLI.hpp>
 #include <pthread.h>
 
+#include "app/command_line.h"
+#include "engine/log.h"
+#include "server/config.h"
 #include "server/server.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"The local Vandoro game server"};
     vd::server::ServerOptions options;
     int port = 0;
-    app.add_option("--port", port, "TCP port; 0 picks a free one")->check(CLI::Range(0, 65535));
+    std::string configFile;
+    std::string logLevel = "info";
     app.add_option("--host", options.host, "address to listen on")->capture_default_str();
+    app.add_option("--port", port, "TCP port; 0 picks a free one")->check(CLI::Range(0, 65535));
+    app.add_option("--data-dir", options.dataDir, "folder of the accounts, balances and ledger (default: the game's data folder)");
+    app.add_option("--config", configFile, "settings file (TOML)");
+    app.add_option("--log-level", logLevel, "info, warn, error or off")
+        ->check(CLI::IsMember({"info", "warn", "error", "off"}))
+        ->capture_default_str();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -28,6 +42,23 @@ int main(int argc, char** argv) {
         return status == 0 ? 0 : 2;
     }
     options.port = static_cast<std::uint16_t>(port);
+    const std::map<std::string, vd::log::Level> levels = {
+        {"info", vd::log::Level::Info}, {"warn", vd::log::Level::Warn},
+        {"error", vd::log::Level::Error}, {"off", vd::log::Level::Off}};
+    vd::log::SetLevel(levels.at(logLevel));
+    if (options.dataDir.empty()) options.dataDir = vd::DefaultDataDir();
+    if (options.dataDir.empty()) {
+        vd::log::Warn("vandoro-server: no data folder found; accounts live in memory until the server stops");
+    } else if (auto problem = vd::PrepareDataDir(options.dataDir)) {
+        std::cerr << "vandoro-server: " << *problem << "\n";
+        return 2;
+    }
+    if (!configFile.empty()) {
+        if (auto error = vd::server::LoadServerConfig(configFile, options.config)) {
+            std::cerr << "vandoro-server: " << *error << "\n";
+            return 2;
+        }
+    }
 
     // Block the stop signals before any thread starts, so that only the sigwait below sees them.
     sigset_t stopSignals;
@@ -39,7 +70,7 @@ int main(int argc, char** argv) {
     vd::server::Server server(options);
     std::string error;
     if (!server.Start(&error)) {
-        std::cerr << "vandoro-server: cannot listen on " << options.host << ":" << port << ": " << error << "\n";
+        std::cerr << "vandoro-server: cannot start on " << options.host << ":" << port << ": " << error << "\n";
         return 2;
     }
     std::cout << "listening on " << server.host() << ":" << server.port() << std::endl;
