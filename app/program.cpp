@@ -175,6 +175,9 @@ bool Program::StartEmbeddedServer() {
         link->secure = false;
         link->caFile.clear();
     }
+    // The code of a new number goes to the local server's SMS stand-in unless a gateway is set.
+    if (settings_.addresses.sms_send_url.empty())
+        settings_.addresses.sms_send_url = "http://" + embedded_->host() + ":" + std::to_string(embedded_->port()) + "/send/";
     log::Info("vandoro: playing on the local game server at 127.0.0.1:" + std::to_string(embedded_->port()));
     return true;
 }

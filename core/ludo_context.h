@@ -54,6 +54,8 @@ class LudoActions {
 public:
     virtual void callRegister() = 0;
     virtual void soundPlay(int bValue) = 0;
+    // The wallet's referral commission notice, run by the sign-in once the balances are stored.
+    virtual void referCommission() = 0;
 
     // Sharing: the copy notice, and the messenger chat with the support number.
     virtual void CopyToClipboard(std::string str) = 0;

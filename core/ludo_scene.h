@@ -47,14 +47,40 @@ struct LudoScene {
     GameObject* settingPanel = nullptr;
     Ref<Toggle> muteAllToggle;
     GameObject* internetCheckPanel = nullptr;
+    // The game-mode screen's balances: chips, name, winnings.
+    Ref<Text> playerCashTxt;
+    Ref<Text> playerNameTxt;
+    Ref<Text> playerWCashTxt;
 
     // Sign-in.
     GameObject* loginScreen = nullptr;
     Ref<InputField> phoneNumber;
     Ref<InputField> loginUsernameField;  // legacy login fields, filled at start-up only
     Ref<InputField> loginPasswordField;
+    Ref<Animator> loginPanelAnim;  // the sign-in screen's slide: flag "SetLogin"
+    Ref<Animator> loginObj1;       // flag "SetObject1"
+    // The code step and its countdown.
     GameObject* otpPanel = nullptr;
     Ref<InputField> otpField;
+    Ref<Text> enterOTPSentTxt;
+    GameObject* verifyBtn = nullptr;
+    GameObject* resendBtn = nullptr;
+    Ref<Text> resendTxt;
+    // Registration of a new number.
+    GameObject* registerReferPanel = nullptr;
+    Ref<InputField> regNameField2;
+    Ref<Text> regNameTxt;
+    Ref<InputField> referField;
+    // The "already registered" alert and the legacy registration form.
+    GameObject* alertPanel = nullptr;
+    Ref<Text> statusRegisterTxt;
+    GameObject* registerPanel = nullptr;
+    Ref<InputField> regNameField;
+    Ref<InputField> regUsernameField;
+    Ref<InputField> regEmailField;
+    Ref<InputField> regMobileField;
+    Ref<InputField> regPasswordField;
+    Ref<Text> statusTxt;
 
     // Profile and avatar.
     GameObject* profilePanel = nullptr;
@@ -69,6 +95,7 @@ struct LudoScene {
     GameObject* scrollItemTemplate = nullptr;
     GameObject* scrollContent = nullptr;
     std::array<GameObject*, kLobbySlots> lobbyTableObj{};  // made at start-up
+    GameObject* rouletteLobby = nullptr;  // where a player back from the roulette lands
 
     // Board, per seat.
     GameObject* gameBoard = nullptr;
@@ -92,6 +119,13 @@ struct LudoScene {
     Ref<Text> referCopyTxt;
     GameObject* copiedPanel = nullptr;  // the short "copied" notice
     GameObject* aboutUsPanel = nullptr;
+
+    // Notices over every screen: the two-second notice (core/short_notice.h) and the phone's
+    // text-message notice of the local server's SMS stand-in.
+    GameObject* alreadyJoinedPanel = nullptr;
+    Ref<Text> lobbyInfoTxt;
+    GameObject* smsNotice = nullptr;
+    Ref<Text> smsNoticeTxt;
 
     // Effect sounds, in soundPlay's order.
     AudioSource buttonSound;

@@ -13,7 +13,9 @@ struct Addresses {
     std::string app_url = "https://example.test/app";
     std::string apk_url = "https://example.test/apk/vandoro.apk";
     std::string probe_url;  // empty: http(s)://<server url>:<port>/probe
-    std::string sms_send_url = "https://sms.example.test/send/";
+    // Empty: the SMS stand-in of the local server when the game plays on the embedded one;
+    // with a configured server and no address no code can be sent.
+    std::string sms_send_url;
     std::string terms_url = "https://example.test/terms";
     std::string privacy_url = "https://example.test/privacy";
     std::string refund_url = "https://example.test/refund";

@@ -24,6 +24,10 @@ void BuildLobby(Scene& scene, GameObject& menu, LudoScene& s) {
     prize.Add<Button>();
     Label(prize, "Text", {0, 0}, {110, 36}, "Prizes", 18);
     s.scrollItemTemplate = &row;
+
+    // The roulette lobby, where a player back from the roulette scene lands.
+    s.rouletteLobby = &Box(menu, "rouletteLobby", {0, 0}, kCanvas, palette::kMenu, false);
+    Label(*s.rouletteLobby, "title", {0, 420}, {500, 60}, "Roulette", 36, palette::kGold);
 }
 
 }  // namespace vd::layout

@@ -1,26 +1,108 @@
-// The sign-in screen with its code step.
+// The sign-in screen with its code step and the registration of a new number, the legacy
+// registration form and its "already registered" alert.
 
 #include "scene/layout_kit.h"
 
 namespace vd::layout {
+namespace {
+
+// An input field that shows `hint` while it is empty.
+GameObject& HintedField(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::size_t limit,
+                        bool digitsOnly, std::string hint) {
+    GameObject& o = Field(parent, std::move(name), position, size, limit, digitsOnly);
+    Text& placeholder = o.Add<Text>();
+    placeholder.text = std::move(hint);
+    placeholder.fontSize = 24;
+    placeholder.color = palette::kDarkText;
+    return o;
+}
+
+void BuildNumberStep(Scene& scene, GameObject& login, LudoScene& s) {
+    // The slide of the sign-in screen: the form moves up when the number field is touched.
+    GameObject& form = Node(login, "loginPanelAnim", {0, 0}, {540, 520});
+    s.loginPanelAnim = Ref<Animator>(form);
+    Label(form, "prompt", {0, 130}, {480, 40}, "Sign in with your mobile number", 24);
+    GameObject& row = Node(form, "loginObj1", {0, 50}, {460, 64});
+    s.loginObj1 = Ref<Animator>(row);
+    GameObject& countryCode = Box(row, "countryCode", {-190, 0}, {80, 64}, palette::kQuiet);
+    Label(countryCode, "Text", {0, 0}, {80, 64}, "+91", 24);
+    s.phoneNumber = Ref<InputField>(HintedField(row, "phoneNumber", {45, 0}, {370, 64}, 10, true, "Mobile number"));
+    ButtonBox(scene, form, "loginSubmitBtn", {0, -50}, {320, 64}, palette::kAction, "Continue", "ClickLoginSubmit");
+
+    GameObject& legacy = Node(login, "legacyLoginPanel", {0, -200}, {480, 180}, false);
+    s.loginUsernameField = Ref<InputField>(Field(legacy, "loginUsernameField", {0, 40}, {400, 56}, 0, false));
+    s.loginPasswordField = Ref<InputField>(Field(legacy, "loginPasswordField", {0, -40}, {400, 56}, 0, false));
+}
+
+// The code step covers the number step; its verify button gives way to the resend button once
+// the countdown has run out.
+void BuildCodeStep(Scene& scene, GameObject& login, LudoScene& s) {
+    s.otpPanel = &Box(login, "otpPanel", {0, 0}, kCanvas, palette::kMenu, false);
+    GameObject& panel = *s.otpPanel;
+    Label(panel, "title", {0, 300}, {500, 80}, "Verify your number", 40, palette::kGold);
+    s.enterOTPSentTxt = Ref<Text>(Label(panel, "enterOTPSentTxt", {0, 160}, {480, 40}, "", 24));
+    s.otpField = Ref<InputField>(HintedField(panel, "otpField", {0, 70}, {280, 64}, 6, true, "6-digit code"));
+    s.verifyBtn = &ButtonBox(scene, panel, "verifyBtn", {0, -30}, {280, 64}, palette::kAction, "Verify", "submitOTP");
+    s.resendTxt = Ref<Text>(Label(panel, "resendTxt", {0, -110}, {400, 36}, "", 22, palette::kGold));
+    s.resendBtn = &ButtonBox(scene, panel, "resendBtn", {0, -110}, {280, 60}, palette::kTile, "Resend code", "clickResend");
+    s.resendBtn->SetActive(false);
+    ButtonBox(scene, panel, "changeNumberBtn", {0, -210}, {280, 56}, palette::kQuiet, "Change number",
+              "ClickMobileChangeNumber");
+}
+
+void BuildRegistration(Scene& scene, GameObject& login, LudoScene& s) {
+    s.registerReferPanel = &Box(login, "registerReferPanel", {0, 0}, kCanvas, palette::kMenu, false);
+    GameObject& panel = *s.registerReferPanel;
+    Label(panel, "title", {0, 300}, {500, 80}, "Create your account", 40, palette::kGold);
+    s.regNameField2 = Ref<InputField>(HintedField(panel, "regNameField2", {0, 150}, {400, 64}, 30, false, "Your name"));
+    s.regNameTxt = Ref<Text>(Label(panel, "regNameTxt", {0, 95}, {400, 32}, "", 20, palette::kGold));
+    s.referField =
+        Ref<InputField>(HintedField(panel, "referField", {0, 30}, {400, 64}, 20, false, "Referral code (optional)"));
+    ButtonBox(scene, panel, "registerBtn", {0, -70}, {300, 64}, palette::kAction, "Register", "submitPhoneNumber");
+}
+
+void BuildLegacyForm(Scene& scene, GameObject& canvas, LudoScene& s) {
+    s.registerPanel = &Box(canvas, "registerPanel", {0, 0}, kCanvas, palette::kMenu, false);
+    GameObject& panel = *s.registerPanel;
+    Label(panel, "title", {0, 340}, {500, 70}, "Register", 40, palette::kGold);
+    struct Row {
+        const char* name;
+        const char* hint;
+        Ref<InputField> LudoScene::*field;
+    };
+    const Row rows[] = {
+        {"regNameField", "Name", &LudoScene::regNameField},
+        {"regUsernameField", "Username", &LudoScene::regUsernameField},
+        {"regEmailField", "E-mail", &LudoScene::regEmailField},
+        {"regMobileField", "Mobile number", &LudoScene::regMobileField},
+        {"regPasswordField", "Password", &LudoScene::regPasswordField},
+    };
+    float y = 230;
+    for (const Row& row : rows) {
+        s.*row.field = Ref<InputField>(HintedField(panel, row.name, {0, y}, {420, 60}, 0, false, row.hint));
+        y -= 80;
+    }
+    s.statusTxt = Ref<Text>(Label(panel, "statusTxt", {0, y}, {440, 36}, "", 22, palette::kGold));
+    ButtonBox(scene, panel, "registerSubmitBtn", {-110, y - 80}, {200, 64}, palette::kAction, "Submit",
+              "ClickRegisterSubmit");
+    ButtonBox(scene, panel, "registerCancelBtn", {110, y - 80}, {200, 64}, palette::kQuiet, "Cancel",
+              "ClickRegisterCancel");
+
+    s.alertPanel = &Box(canvas, "alertPanel", {0, 0}, {440, 260}, palette::kAlert, false);
+    s.statusRegisterTxt = Ref<Text>(Label(*s.alertPanel, "statusRegisterTxt", {0, 50}, {400, 80}, "", 24));
+    ButtonBox(scene, *s.alertPanel, "alertOkBtn", {0, -70}, {200, 60}, palette::kQuiet, "OK", "OkAlreadyRegister");
+}
+
+}  // namespace
 
 void BuildLogin(Scene& scene, GameObject& canvas, LudoScene& s) {
     s.loginScreen = &Box(canvas, "loginScreen", {0, 0}, kCanvas, palette::kMenu, false);
     GameObject& login = *s.loginScreen;
     Label(login, "title", {0, 300}, {500, 80}, "Vandoro Ludo", 48, palette::kGold);
-    Label(login, "prompt", {0, 130}, {480, 40}, "Sign in with your mobile number", 24);
-    GameObject& countryCode = Box(login, "countryCode", {-190, 50}, {80, 64}, palette::kQuiet);
-    Label(countryCode, "Text", {0, 0}, {80, 64}, "+91", 24);
-    s.phoneNumber = Ref<InputField>(Field(login, "phoneNumber", {45, 50}, {370, 64}, 10, true));
-    ButtonBox(scene, login, "loginSubmitBtn", {0, -50}, {320, 64}, palette::kAction, "Continue", "ClickLoginSubmit");
-
-    GameObject& legacy = Node(login, "legacyLoginPanel", {0, -200}, {480, 180}, false);
-    s.loginUsernameField = Ref<InputField>(Field(legacy, "loginUsernameField", {0, 40}, {400, 56}, 0, false));
-    s.loginPasswordField = Ref<InputField>(Field(legacy, "loginPasswordField", {0, -40}, {400, 56}, 0, false));
-
-    s.otpPanel = &Box(login, "otpPanel", {0, -40}, {480, 380}, palette::kPanel, false);
-    Label(*s.otpPanel, "title", {0, 130}, {440, 40}, "Enter the code sent by SMS", 24);
-    s.otpField = Ref<InputField>(Field(*s.otpPanel, "otpField", {0, 40}, {280, 64}, 6, true));
+    BuildNumberStep(scene, login, s);
+    BuildCodeStep(scene, login, s);
+    BuildRegistration(scene, login, s);
+    BuildLegacyForm(scene, canvas, s);
 }
 
 }  // namespace vd::layout

@@ -1,4 +1,5 @@
-// What lies over every screen: the waiting image and the lost-connection notice.
+// What lies over every screen: the waiting image, the two-second notice and the
+// lost-connection notice.
 
 #include "scene/layout_kit.h"
 
@@ -10,6 +11,10 @@ void BuildNotices(Scene& scene, GameObject& canvas, LudoScene& s) {
     s.loadingImg = &Box(canvas, "loadingImg", {0, 0}, kCanvas, palette::kShade, false);
     s.loadingImg2 = &Box(*s.loadingImg, "loadingImg2", {0, 0}, {110, 110}, palette::kSpinner);
     Box(*s.loadingImg2, "dot", {0, 42}, {22, 22}, palette::kText);
+
+    // The two-second notice (core/short_notice.h) is readable above the waiting image.
+    s.alreadyJoinedPanel = &Box(canvas, "alreadyJoinedPanel", {0, -300}, {480, 120}, palette::kPanel, false);
+    s.lobbyInfoTxt = Ref<Text>(Label(*s.alreadyJoinedPanel, "lobbyInfoTxt", {0, 0}, {450, 100}, "", 24));
 
     // The lost-connection notice says why the wait goes on, so it stays readable above it.
     s.internetCheckPanel = &Box(canvas, "internetCheckPanel", {0, 250}, {480, 180}, palette::kAlert, false);

@@ -1,4 +1,4 @@
-// The settings panel with the sound switch and the update button.
+// The settings panel with the sound switch, the update button and log-out.
 
 #include "scene/layout_kit.h"
 
@@ -15,8 +15,9 @@ void BuildSettings(Scene& scene, GameObject& canvas, LudoScene& s) {
     OperationRegistry& ops = scene.operations();
     s.muteAllToggle->AddListener([&check](bool on) { check.SetActive(on); });
     s.muteAllToggle->AddListener([&ops](bool) { ops.Run("ClickSoundSideSettings"); });
-    ButtonBox(scene, panel, "updateBtn", {0, -30}, {300, 60}, palette::kAction, "Update", "ClickUpdate");
-    ButtonBox(scene, panel, "settingsBackBtn", {0, -140}, {300, 60}, palette::kQuiet, "Back", "ClickSettingsBack");
+    ButtonBox(scene, panel, "updateBtn", {0, -10}, {300, 60}, palette::kAction, "Update", "ClickUpdate");
+    ButtonBox(scene, panel, "logOutBtn", {0, -90}, {300, 60}, palette::kTile, "Log out", "ClickLogOut");
+    ButtonBox(scene, panel, "settingsBackBtn", {0, -170}, {300, 60}, palette::kQuiet, "Back", "ClickSettingsBack");
 }
 
 }  // namespace vd::layout

@@ -1,6 +1,7 @@
 #include "scene/ludo_layout.h"
 
 #include "scene/layout_kit.h"
+#include "scene/sms_notice.h"
 
 namespace vd {
 
@@ -18,6 +19,8 @@ void BuildLudoLayout(Scene& scene, LudoScene& s) {
     BuildSettings(scene, canvas, s);
     BuildSocial(scene, canvas, s);
     BuildNotices(scene, canvas, s);
+    s.smsNotice = &BuildSmsNotice(canvas);
+    s.smsNoticeTxt = Ref<Text>(*s.smsNotice->Find("smsNoticeTxt"));
 
     AudioDevice& audio = scene.engine().audio;
     s.buttonSound.clip = audio.LoadClip("button");

@@ -14,7 +14,9 @@ LudoManager::LudoManager(EngineContext& engine, const Settings& settings,
       ctx_{engine, settings_, socket_, sequencer(), events(), objects_, state_, *this},
       lifecycle(ctx_),
       connectivity(ctx_),
-      login(ctx_),
+      otpStep(ctx_),
+      login(ctx_, otpStep),
+      legacyRegister(ctx_),
       profile(ctx_),
       avatar(ctx_),
       seating(ctx_),
@@ -65,11 +67,11 @@ void LudoManager::Update() {
     lifecycle.TurnBar();
     connectivity.Heartbeat();
     lifecycle.TurnWaitingImage();
-    login.OtpCountdown();
+    otpStep.OtpCountdown();
     notifications.BellBlink();
 }
 
-void LudoManager::OnApplicationFocus(bool focused) { login.OnApplicationFocus(focused); }
+void LudoManager::OnApplicationFocus(bool focused) { otpStep.OnApplicationFocus(focused); }
 
 void LudoManager::OnApplicationQuit() { lifecycle.OnApplicationQuit(); }
 

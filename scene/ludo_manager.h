@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "account/avatar.h"
+#include "account/legacy_register.h"
 #include "account/login.h"
+#include "account/otp_step.h"
 #include "account/profile.h"
 #include "core/connectivity.h"
 #include "core/lifecycle.h"
@@ -50,6 +52,7 @@ public:
     void soundPlay(int bValue) override { lifecycle.soundPlay(bValue); }
     void CopyToClipboard(std::string str) override { sharing.CopyToClipboard(std::move(str)); }
     void WhatsAppMe(std::string_view text) override { sharing.WhatsAppMe(text); }
+    void referCommission() override { wallet.referCommission(); }
 
     // For tests and tools.
     LudoScene& objects() { return objects_; }
@@ -58,6 +61,7 @@ public:
     const Board& routes() const { return board; }
     float loadingCount() const { return lifecycle.loadingCount(); }
     const Notifications& inbox() const { return notifications; }
+    const OtpStep& codeStep() const { return otpStep; }
 
 private:
     void RegisterHandlers();
@@ -71,7 +75,9 @@ private:
 
     Lifecycle lifecycle;
     Connectivity connectivity;
+    OtpStep otpStep;
     Login login;
+    LegacyRegister legacyRegister;
     Profile profile;
     Avatar avatar;
     Board board;

@@ -17,6 +17,18 @@ void LudoManager::RegisterOperations() {
 
     // Sign-in.
     ops.Add("ClickLoginSubmit", [this] { login.ClickLoginSubmit(); });
+    ops.Add("otpLogin", [this] { login.otpLogin(); });
+    ops.Add("ClickMobileValueChange", [this] { login.ClickMobileValueChange(); });
+    ops.Add("ClickBackLoginTouch", [this] { login.ClickBackLoginTouch(); });
+    ops.Add("ClickMobileChangeNumber", [this] { login.ClickMobileChangeNumber(); });
+    ops.Add("ClickLogOut", [this] { login.ClickLogOut(); });
+    ops.Add("submitOTP", [this] { otpStep.submitOTP(); });
+    ops.Add("clickResend", [this] { otpStep.clickResend(); });
+    ops.Add("submitPhoneNumber", [this] { otpStep.submitPhoneNumber(); });
+    ops.Add("CompleteRegister", [this] { otpStep.CompleteRegister(); });
+    ops.Add("ClickRegisterSubmit", [this] { legacyRegister.ClickRegisterSubmit(); });
+    ops.Add("ClickRegisterCancel", [this] { legacyRegister.ClickRegisterCancel(); });
+    ops.Add("OkAlreadyRegister", [this] { legacyRegister.OkAlreadyRegister(); });
 
     // Tournament lobby, quick play and the roulette lobby.
 

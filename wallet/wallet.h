@@ -18,6 +18,10 @@ public:
     void OnUpdated_CashConnected(std::string_view data);
     void OnUpdated_ChipsConnected(std::string_view data);
 
+    // Run by the sign-in once it has stored the balances: reports 5 % of the chips balance as
+    // the referral commission, unless the device carries "referCommission4" or there are no chips.
+    void referCommission();
+
 private:
     LudoContext& ctx_;
 };
