@@ -8,6 +8,7 @@
 // 4 MiB ends as a network error instead of growing without bound. A timeout that is not
 // positive means the default bound of 30 seconds: a request never waits without limit.
 // The log names host and path only, since queries and form bodies may carry keys and codes.
+// Neither Poll() nor the destructor ever waits for a slow name lookup.
 
 #include <memory>
 #include <string>
