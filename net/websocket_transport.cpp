@@ -11,7 +11,8 @@
 //     logged and dropped, and the link goes on;
 //   - one write is in flight at a time; later packets wait in the session's outbox;
 //   - Close() returns within about a second whatever the peer does: name lookups run on a
-//     detached thread, and a hard deadline stops the io_context if the goodbye stalls.
+//     detached thread, and a hard deadline closes the connection and stops the io_context if
+//     the goodbye stalls.
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -73,6 +74,7 @@ public:
     virtual void Run() = 0;
     virtual void Write(std::string frame) = 0;
     virtual void Shutdown() = 0;  // the goodbye when up, an abort otherwise
+    virtual void Abort() = 0;     // closes the connection now, goodbye or not
 };
 
 std::string HostForLookup(const std::string& url) {
@@ -158,6 +160,12 @@ public:
         Write("41");
         Write("1");
         closing_ = true;
+    }
+
+    void Abort() override {
+        if (ended_) return;
+        log::Warn("link: the goodbye went unanswered; closing the connection");
+        Finish();
     }
 
 private:
@@ -468,12 +476,15 @@ void WebSocketTransport::Shutdown() {
     work_.reset();
     reconnect_.cancel();
     if (!session_) return;
-    // The goodbye gets a short grace; a peer that does not answer it is left behind.
+    // The goodbye gets a short grace; then the connection is closed whatever the peer does.
     hardStop_.expires_after(kCloseGrace);
     hardStop_.async_wait([this](error_code ec) {
-        if (!ec) ioc_.stop();
+        if (ec) return;
+        if (auto session = session_) session->Abort();  // held: ending it lets go of session_
+        ioc_.stop();
     });
-    session_->Shutdown();
+    auto session = session_;  // held: a session that ends at once lets go of session_
+    session->Shutdown();
 }
 
 void WebSocketTransport::SessionUp() {

@@ -13,6 +13,8 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
+#include <poll.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -90,6 +92,17 @@ public:
             if (auto conn = latest_.lock()) conn->muted = true;
         });
     }
+    // Whether the client has closed its end of the newest connection (seen without reading).
+    bool LatestClosedByClient() const {
+        int fd = -1;
+        {
+            std::lock_guard lock(mutex_);
+            fd = latestFd_;
+        }
+        if (fd < 0) return false;
+        pollfd p{fd, POLLRDHUP, 0};
+        return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
+    }
 
 private:
     struct Connection {
@@ -122,7 +135,7 @@ private:
                 }
                 self->ws.async_accept(self->request, [self](error_code ec) {
                     if (ec) return;
-                    self->index = self->peer.Register(self);
+                    self->index = self->peer.Register(self, beast::get_lowest_layer(self->ws).socket().native_handle());
                     self->Write(R"(0{"sid":"test-sid","upgrades":[],"pingInterval":25000,"pingTimeout":5000})");
                     self->Write("40");
                     self->Read();
@@ -176,10 +189,11 @@ private:
         });
     }
 
-    int Register(const std::shared_ptr<Connection>& conn) {
+    int Register(const std::shared_ptr<Connection>& conn, int fd) {
         latest_ = conn;
         alive_.push_back(conn);  // a muted connection stays open, as a hung server's would
         std::lock_guard lock(mutex_);
+        latestFd_ = fd;
         frames_.emplace_back();
         return static_cast<int>(frames_.size()) - 1;
     }
@@ -197,6 +211,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::vector<std::string>> frames_;  // per connection
     std::string target_;
+    int latestFd_ = -1;
     std::thread thread_;
 };
 
@@ -379,6 +394,27 @@ TEST_F(LinkTest, CloseDoesNotHangOnADeadPeer) {
         socket.Close();
         EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     }
+}
+
+TEST_F(LinkTest, CloseShutsTheConnectionWhenTheGoodbyeGoesUnanswered) {
+    Peer peer({});
+    Socket socket(MakeWebSocketTransport(QuickSettings(peer.port())), 20);
+    socket.Connect();
+    ASSERT_TRUE(Pump(socket, [&] { return socket.connected(); }));
+    peer.Mute();
+    std::this_thread::sleep_for(50ms);
+    const auto start = std::chrono::steady_clock::now();
+    socket.Close();
+    // The Socket lives on; its connection must not. A hang check: the goodbye's grace is well
+    // under a second.
+    bool closed = false;
+    while (!closed && std::chrono::steady_clock::now() - start < 3s) {
+        closed = peer.LatestClosedByClient();
+        std::this_thread::sleep_for(5ms);
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_TRUE(closed) << "the connection was still open " << took.count() << " ms after Close()";
+    EXPECT_LT(took, 2s);
 }
 
 TEST_F(LinkTest, KeepsTryingWhileNobodyListens) {
