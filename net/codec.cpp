@@ -7,7 +7,9 @@
 //   - the JSON payload is validated by Boost.JSON's push parser without building a tree, and
 //     the event's argument is then sliced out of the frame as it came, not reserialized;
 //   - only the default namespace and text packets are spoken here: binary packets and other
-//     namespaces are refused.
+//     namespaces are refused;
+//   - a lone surrogate escape, which a sender may write for a string cut inside an emoji,
+//     reads as U+FFFD instead of failing the whole packet.
 
 #include "net/codec.h"
 
@@ -218,7 +220,8 @@ std::optional<SioPacket> ParseSio(std::string_view packet, std::string* why) {
         i = end;
     }
 
-    const std::string_view payload = packet.substr(i);
+    std::string mended;
+    const std::string_view payload = MendLoneSurrogates(packet.substr(i), mended);
     if (out.type == SioType::Error) {
         if (!payload.empty()) {
             json::error_code ec;

@@ -31,6 +31,8 @@ JsonArgs& JsonArgs::operator=(JsonArgs&&) noexcept = default;
 JsonArgs::~JsonArgs() = default;
 
 std::optional<JsonArgs> JsonArgs::Parse(std::string_view text) {
+    std::string mended;
+    text = MendLoneSurrogates(text, mended);
     json::error_code ec;
     json::value doc = json::parse(json::string_view(text.data(), text.size()), ec);
     if (ec || !doc.is_object()) return std::nullopt;
@@ -273,7 +275,51 @@ std::size_t Utf8SequenceLength(std::string_view s) {
     return length;
 }
 
+// The UTF-16 code unit of the escape "\uXXXX" at s[i], or -1 when there is none there.
+int EscapedUnit(std::string_view s, std::size_t i) {
+    if (i + 6 > s.size() || s[i] != '\\' || s[i + 1] != 'u') return -1;
+    int unit = 0;
+    for (std::size_t k = i + 2; k < i + 6; ++k) {
+        const char c = s[k];
+        int digit = 0;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+constexpr bool IsHighSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool IsLowSurrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
 }  // namespace
+
+std::string_view MendLoneSurrogates(std::string_view text, std::string& scratch) {
+    bool copied = false;
+    for (std::size_t i = text.find('\\'); i != std::string_view::npos; i = text.find('\\', i)) {
+        const int unit = EscapedUnit(text, i);
+        if (unit < 0) {
+            i += 2;  // any other escape, "\\" included, is two characters long
+            continue;
+        }
+        if (IsHighSurrogate(unit) && IsLowSurrogate(EscapedUnit(text, i + 6))) {
+            i += 12;
+            continue;
+        }
+        if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+            if (!copied) {
+                scratch.assign(text.data(), text.size());
+                text = scratch;
+                copied = true;
+            }
+            scratch.replace(i + 2, 4, "FFFD");
+        }
+        i += 6;
+    }
+    return text;
+}
 
 void AppendJsonString(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";

@@ -35,6 +35,12 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// `text` with every \uD800-\uDFFF escape that is not half of a high-low pair replaced by
+// \uFFFD, so that a string cut inside an emoji by the sender still parses, with U+FFFD in place.
+// The length does not change. Returns `text` itself when there is nothing to mend; otherwise the
+// mended copy, held in `scratch`.
+std::string_view MendLoneSurrogates(std::string_view text, std::string& scratch);
+
 // Appends `text` as a JSON string literal: quotes, backslashes and control characters escaped,
 // other UTF-8 passed through unchanged.
 void AppendJsonString(std::string& out, std::string_view text);

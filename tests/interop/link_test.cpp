@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "json_text.h"
+#include "net/json.h"
 #include "net/socket.h"
 #include "peer.h"
 
@@ -130,6 +131,22 @@ TEST_F(LinkAgainstPeer, EventsArriveExactlyAsTheServerWroteThem) {
     // The greeting every new connection gets, handed to its handler unchanged.
     ASSERT_EQ(greetings_.size(), 1u);
     EXPECT_EQ(greetings_[0], R"({"hello":"client","n":1})");
+}
+
+TEST_F(LinkAgainstPeer, AStringCutInsideAnEmojiArrivesWithAReplacementCharacter) {
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    std::vector<std::string> got;
+    socket_->On("Settings", [&](std::string_view data) { got.emplace_back(data); });
+    ASSERT_TRUE(peer_.Command(R"(emit Settings {"n":"a\ud83d","k":7})"));
+    ASSERT_TRUE(Pump([&] { return got.size() == 1; }, 5s)) << "the event was dropped";
+
+    const auto sent = peer_.WaitForCount(PeerLine::Kind::Sent, 2);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].json, R"({"n":"a\ud83d","k":7})");  // the server wrote the lone half
+    const auto args = net::JsonArgs::Parse(got[0]);
+    ASSERT_TRUE(args) << got[0];
+    EXPECT_EQ(args->String("n"), "a\xEF\xBF\xBD");
+    EXPECT_EQ(args->Int("k"), 7);
 }
 
 TEST_F(LinkAgainstPeer, AcknowledgementsFindTheirOwnRequest) {

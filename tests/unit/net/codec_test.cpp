@@ -82,6 +82,11 @@ TEST(SioPacket, ParsesWhatTheServerSends) {
         {"32", SioType::Ack, 2, "", "[]"},
         {R"(4"Not authorized")", SioType::Error, -1, "", R"("Not authorized")"},
         {"22147483647[\"a\"]", SioType::Event, 2147483647, "a", ""},
+        // A string cut inside an emoji: the lone half becomes U+FFFD, in the argument, in the
+        // name and in an acknowledgement alike.
+        {R"(2["Settings",{"n":"a\ud83d"}])", SioType::Event, -1, "Settings", R"({"n":"a\uFFFD"})"},
+        {R"(2["Cut\ud83d",1])", SioType::Event, -1, "Cut\xEF\xBF\xBD", "1"},
+        {R"(34["\ude00"])", SioType::Ack, 4, "", R"(["\uFFFD"])"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.packet));

@@ -147,6 +147,42 @@ TEST(JsonArgs, ArgumentsOutliveTheirTextAndMove) {
     EXPECT_EQ(moved.Int("chips"), 250);
 }
 
+// A sender that cuts a string inside an emoji writes half of a surrogate pair as an escape;
+// the parser refuses that, so it becomes U+FFFD and the rest of the argument survives.
+TEST(JsonArgs, LoneSurrogateEscapesReadAsReplacementCharacters) {
+    struct Case {
+        std::string_view what;
+        std::string_view text;     // JSON string literal, as sent
+        std::string_view mended;   // the literal as parsed
+        std::string_view read;     // its value
+    };
+    const Case cases[] = {
+        {"high half at the end", R"("a\ud83d")", R"("a\uFFFD")", "a\xEF\xBF\xBD"},
+        {"low half alone", R"("\uDE00b")", R"("\uFFFDb")", "\xEF\xBF\xBD" "b"},
+        {"two high halves", R"("\ud83d\ud83d\ude00")", R"("\uFFFD\ud83d\ude00")", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        {"halves the wrong way round", R"("\ude00\ud83d")", R"("\uFFFD\uFFFD")", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"high half, then another escape", R"("\ud83d\n")", R"("\uFFFD\n")", "\xEF\xBF\xBD\n"},
+        {"a whole pair is kept", R"("\ud83d\ude00")", R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+        {"an escaped backslash is no escape", R"("\\ud83d")", R"("\\ud83d")", "\\ud83d"},
+        {"an escape after an escaped backslash", R"("\\\ud83d")", R"("\\\uFFFD")", "\\\xEF\xBF\xBD"},
+        {"other escapes are left alone", R"("\u0041\"\/")", R"("\u0041\"\/")", "A\"/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what));
+        std::string scratch;
+        EXPECT_EQ(MendLoneSurrogates(c.text, scratch), c.mended);
+        const std::string object = "{\"n\":" + std::string(c.text) + ",\"k\":7}";
+        const auto args = JsonArgs::Parse(object);
+        ASSERT_TRUE(args) << object;
+        EXPECT_EQ(args->String("n"), c.read);
+        EXPECT_EQ(args->Int("k"), 7);
+    }
+    // A key is a string too.
+    const auto args = JsonArgs::Parse(R"({"k\udc00":1})");
+    ASSERT_TRUE(args);
+    EXPECT_EQ(args->Int("k\xEF\xBF\xBD"), 1);
+}
+
 std::string Quoted(std::string_view text) {
     std::string out;
     AppendJsonString(out, text);
