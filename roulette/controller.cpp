@@ -40,6 +40,7 @@ void Controller::Start() {
     socket_.On("connect", [this](std::string_view) {
         log::Info("SocketIO connected");
         objects_.loadingGame->SetActive(false);
+        SignIn();
     });
     socket_.Connect();
     prefs.SetInt(SkinUnlockKey(0), 1);
@@ -76,6 +77,17 @@ void Controller::ReportCreditsLeft() {
     record.email = LudoValues::instance().email;
     record.credit = std::to_string(credit);
     Emit(socket_, "GameEnd", record);
+}
+
+// The scene's link is a connection of its own: it signs in as the Ludo scene's does, so that the
+// server takes this connection's reports as the player's.
+void Controller::SignIn() {
+    const LudoValues& player = LudoValues::instance();
+    if (player.email.empty()) return;
+    TestObject record;
+    record.email = player.email;
+    record.deviceID = scene_.engine().services.device.UniqueIdentifier();
+    Emit(socket_, "UserRegister", record);
 }
 
 void Controller::StoreCredits() { scene_.engine().prefs.SetInt("Credits", credit); }

@@ -55,6 +55,7 @@ public:
 private:
     Sequence Animate();
     Sequence ReturnToPos();
+    void SignIn();
     void ReportCreditsLeft();
     void StoreCredits();
 

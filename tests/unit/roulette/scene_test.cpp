@@ -15,6 +15,9 @@ TEST_F(SceneTest, TheCoverLiftsWhenTheLinkComesUp) {
     Frame();
     EXPECT_FALSE(objects().loadingGame->activeSelf());
     EXPECT_EQ(objects().creditLabel->text, "50");
+    ASSERT_EQ(CountSent("UserRegister"), 1) << "the scene's own link signs in";
+    EXPECT_EQ(LastSent("UserRegister")->String("email"), "9876543210@vandoro.test");
+    EXPECT_EQ(LastSent("UserRegister")->String("deviceID"), fake.device.UniqueIdentifier());
 }
 
 TEST_F(SceneTest, LeavingReportsTheCreditsLeftOnce) {
