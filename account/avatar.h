@@ -1,10 +1,14 @@
 #pragma once
 // The avatar: a PNG kept on the device as Base64 text in the preference "AvatarTex", shown on
-// the menu's avatar button and in the profile. The crop screen stores a new one and reports
+// the menu's avatar button and in the profile, and sent along when the player joins a table.
+// The player takes a photo or picks one from the gallery, sees it on the camera screen, opens
+// the edit-photo screen and crops a region of it there (avatar_crop.h); the crop screen reports
 // through "AvatarClick", which the frame loop polls. A stored text is outside input: it is
 // decoded with a cap on its pixel count, and anything that does not decode is ignored.
 
 #include <cstddef>
+#include <memory>
+#include <string>
 
 #include "core/ludo_context.h"
 
@@ -13,6 +17,7 @@ namespace vd {
 class Avatar {
 public:
     static constexpr std::size_t kMaxPixels = std::size_t{4096} * 4096;
+    static constexpr int kMaxPictureSide = 512;  // photos and gallery pictures, when loaded
 
     explicit Avatar(LudoContext& ctx) : ctx_(ctx) {}
 
@@ -25,8 +30,25 @@ public:
     // Per-frame step 1: takes over what the crop screen reported.
     void HandOver();
 
+    // Controls of the avatar panel, the camera screen and the edit-photo screen.
+    void profileAvatarSelect();
+    void profileAvatarBack();
+    void profileCameraOpen();
+    void profileCameraOpenBack();
+    void PickImage();
+    void profileEditPhotoOpen();
+    void profileEditPhotoBack();
+
+    // Starts a camera capture whose photo is loaded with neither side above `maxSize`.
+    void TakePicture(int maxSize);
+
 private:
+    // A photo or a picked picture arrived (empty path: the player backed out).
+    void ShowPicked(const std::string& path, int maxSize);
+
     LudoContext& ctx_;
+    // Device answers hold a weak copy: an answer that arrives after the scene has gone is dropped.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace vd

@@ -9,6 +9,7 @@
 #include "platform/desktop/frame_queue.h"
 #include "platform/desktop/gallery_picker.h"
 #include "platform/desktop/random.h"
+#include "platform/desktop/screen_capture.h"
 #include "platform/desktop/url_opener.h"
 #include "platform/sdl/sdl_image_codec.h"
 #include "platform/sdl/sdl_services.h"
@@ -22,6 +23,8 @@ public:
     DesktopPlatform& operator=(const DesktopPlatform&) = delete;
 
     Services& services() { return services_; }
+    // The program says where screen pictures come from once it knows whether it has a window.
+    DesktopScreenCapture& screenCapture() { return screenCapture_; }
     // Frame loop, once per frame: moves HTTP transfers on, then runs the answers that device
     // services (share sheet, gallery, camera, cropper) posted since the last frame.
     void Poll();
@@ -41,8 +44,9 @@ private:
     SdlImageCodec images_;
     StdRandom random_;
     SecureRandom secureRandom_;
+    DesktopScreenCapture screenCapture_;
     Services services_{urls_,    share_,   clipboard_, vibrator_, screen_, device_,      http_,
-                       camera_,  gallery_, cropper_,   images_,   random_, secureRandom_};
+                       camera_,  gallery_, cropper_,   images_,   random_, secureRandom_, screenCapture_};
 };
 
 }  // namespace vd

@@ -26,6 +26,7 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "platform/desktop/sqlite_preferences.h"
+#include "platform/sdl/input.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/window.h"
 #include "scene/ludo_scene_factory.h"
@@ -225,6 +226,13 @@ int Program::Run() {
     }
     engine_ = std::make_unique<EngineContext>(
         EngineContext{timer_.time(), *prefs_, platform_->services(), *audio_, scenes_});
+    // The screen as the player sees it: the window's frame, or a painting of it without one.
+    platform_->screenCapture().SetSource([this]() -> std::shared_ptr<Picture> {
+        Scene* scene = scenes_.current();
+        if (!scene) return nullptr;
+        if (window_) return window_->Capture(scene->root());
+        return PaintInSoftware(scene->root(), sdl::kCanvasWidth, sdl::kCanvasHeight);
+    });
 
     scenes_.Register(std::string(kFirstScene), [this](EngineContext& engine) { return MakeLudoScene(engine, settings_); });
     scenes_.Register(RouletteScene::kName, [this](EngineContext& engine) { return MakeRouletteScene(engine, settings_); });

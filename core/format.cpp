@@ -34,6 +34,18 @@ std::string PercentEncode(std::string_view text) {
     return out;
 }
 
+std::optional<long long> ParseWholeNumber(std::string_view text) {
+    // from_chars takes a minus sign itself; a plus sign is ours to skip, and only before digits.
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+        if (text.starts_with('-')) return std::nullopt;
+    }
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
 std::size_t Utf16Length(std::string_view utf8) {
     std::size_t units = 0;
     std::size_t i = 0;

@@ -1,8 +1,10 @@
 #pragma once
-// How numbers become text, for the screen and for the server, and how long a text is when the
-// rules count it in 16-bit code units (the ten-digit number, the six-digit code).
+// How numbers become text, for the screen and for the server, how a typed amount becomes a
+// number, and how long a text is when the rules count it in 16-bit code units (the ten-digit
+// number, the six-digit code).
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,12 @@ namespace vd {
 // commission is computed in double precision and written with 15.
 std::string FormatNumber(double value, int significantDigits = 7);
 inline std::string FormatCommission(double value) { return FormatNumber(value, 15); }
+// "₹" followed by the number, as every chips text shows it: Rupees(100) is "₹100".
+inline std::string Rupees(double amount) { return "\u20B9" + FormatNumber(amount); }
+
+// A whole number as an amount field holds it: an optional sign and decimal digits, nothing
+// else (no blanks, no point); nullopt for anything else or a number out of range.
+std::optional<long long> ParseWholeNumber(std::string_view text);
 
 // A query value for an address: every byte but the unreserved letters, digits and "-._~" as
 // %XX, so a text can never add keys or end the address ("Hello!! Vandoro" becomes

@@ -85,10 +85,53 @@ struct LudoScene {
     // Profile and avatar.
     GameObject* profilePanel = nullptr;
     Ref<Image> profileAvatarImg;
+    Ref<Text> profileEmailTxt;
+    Ref<Text> profileMobileTxt;
+    Ref<Text> profileNameTxt;
+    Ref<Text> prifileChipTxt;
+    Ref<Text> profileAccoutNameTxt;
+    Ref<Text> profileAccountNumTxt;
+    Ref<Text> profileIfscTxt;
+    Ref<Text> profileUpiTxt;
+    Ref<Text> profilePaytmTxt;
+    GameObject* profileEditPanel = nullptr;
+    Ref<InputField> profileEditField;
     GameObject* profileAvatarPanel = nullptr;
     Ref<Image> profileAvatarSelectBtn;
     GameObject* cameraScreenPanel = nullptr;
     GameObject* editPhotoPanel = nullptr;
+    Ref<Image> editRawImage;
+    Ref<Image> display;  // the edit-photo screen's second view of the picture
+    // The crop screen on the edit-photo screen.
+    Ref<Image> croppedImageHolder;
+    Ref<Text> croppedImageSize;
+    Ref<Toggle> ovalSelectionInput;
+    Ref<Toggle> autoZoomInput;
+    Ref<InputField> minAspectRatioInput;
+    Ref<InputField> maxAspectRatioInput;
+    // The live camera preview: the object "WebCam" with its own children "display" and
+    // "startStopText".
+    Ref<Image> webCamDisplay;
+    Ref<Text> startStopText;
+
+    // Wallet: the menu's top bar (with the balances above), the wallet, adding money,
+    // withdrawals, history.
+    GameObject* topPanel = nullptr;
+    GameObject* walletPanel = nullptr;
+    Ref<Text> walletCashTxt;
+    Ref<Text> walletwCashTxt;
+    Ref<Text> myBalanceTxt;
+    GameObject* inAppPanel = nullptr;  // add money
+    Ref<InputField> moneyInput;
+    GameObject* refreshPanel = nullptr;
+    GameObject* withdrawPanel = nullptr;
+    Ref<Text> availableCashTxt;
+    Ref<Text> withDrawStatusTxt;
+    Ref<InputField> withdrawField;       // UPI amount
+    Ref<InputField> withdrawPaytmField;  // Paytm amount
+    GameObject* TransactionHistoryPanel = nullptr;
+    GameObject* historyItemTemplate = nullptr;
+    GameObject* historyScrollContent = nullptr;
 
     // Tournament lobby: the row template and the list the rows live in.
     GameObject* LobbyPanel = nullptr;

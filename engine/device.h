@@ -89,13 +89,32 @@ public:
     virtual void Poll() = 0;  // once per frame: moves transfers on, never blocks
 };
 
-// Pictures: camera, gallery, cropper, codecs.
+// Pictures: camera, gallery, cropper, codecs, the screen.
+
+// A running live image from one camera; the platform refreshes frame() as pictures arrive.
+class LiveCamera {
+public:
+    virtual ~LiveCamera() = default;
+    virtual std::shared_ptr<const Picture> frame() const = 0;  // null until the first picture
+    virtual void Stop() = 0;
+};
+
 class Camera {
 public:
     virtual ~Camera() = default;
     // Takes a photo saved as JPEG; `done` gets its path, or empty when cancelled or unavailable.
     virtual void TakePicture(int maxSize, std::function<void(std::string path)> done) = 0;
     virtual int cameraCount() const = 0;
+    // A live image from camera `index` (0 to cameraCount() - 1); null when it does not start.
+    virtual std::unique_ptr<LiveCamera> StartLive(int index) = 0;
+};
+
+// The screen as the player sees it at this moment, as opaque RGBA pixels of the screen's size;
+// null when there is no screen to read.
+class ScreenCapture {
+public:
+    virtual ~ScreenCapture() = default;
+    virtual std::shared_ptr<Picture> CaptureScreen() = 0;
 };
 
 class GalleryPicker {
@@ -154,6 +173,7 @@ struct Services {
     ImageCodec& images;
     Random& random;        // game draws
     Random& secureRandom;  // one-time passwords
+    ScreenCapture& screenCapture;
 };
 
 }  // namespace vd

@@ -64,6 +64,7 @@ void BuildBoard(Scene& scene, GameObject& canvas, LudoScene& s);
 void BuildGameModes(Scene& scene, GameObject& menu, LudoScene& s);
 void BuildLobby(Scene& scene, GameObject& menu, LudoScene& s);
 void BuildProfile(Scene& scene, GameObject& menu, LudoScene& s);
+void BuildWallet(Scene& scene, GameObject& menu, LudoScene& s);
 void BuildLogin(Scene& scene, GameObject& canvas, LudoScene& s);
 void BuildSettings(Scene& scene, GameObject& canvas, LudoScene& s);
 void BuildSocial(Scene& scene, GameObject& canvas, LudoScene& s);

@@ -5,8 +5,10 @@
 namespace vd::layout {
 
 void BuildGameModes(Scene& scene, GameObject& menu, LudoScene& s) {
-    GameObject& top = Box(menu, "topPanel", {0, 425}, {540, 110}, palette::kBar);
-    s.mainAvatarBtn = Ref<Image>(ButtonBox(scene, top, "mainAvatarBtn", {-215, 0}, {84, 84}, palette::kAvatar, {}));
+    s.topPanel = &Box(menu, "topPanel", {0, 425}, {540, 110}, palette::kBar);
+    GameObject& top = *s.topPanel;
+    s.mainAvatarBtn = Ref<Image>(
+        ButtonBox(scene, top, "mainAvatarBtn", {-215, 0}, {84, 84}, palette::kAvatar, {}, "ClickProfileBtn"));
     s.notifyButton = Ref<Image>(ButtonBox(scene, top, "notifyButton", {95, 0}, {60, 60}, palette::kGold, {}));
     ButtonBox(scene, top, "settingsBtn", {195, 0}, {110, 52}, palette::kQuiet, "Settings", "ClickSettings");
     // The player's name over the two balances: chips (with the currency sign) and winnings.

@@ -15,6 +15,7 @@ void BuildLudoLayout(Scene& scene, LudoScene& s) {
     BuildGameModes(scene, *s.MenuScreenObj, s);
     BuildLobby(scene, *s.MenuScreenObj, s);
     BuildProfile(scene, *s.MenuScreenObj, s);
+    BuildWallet(scene, *s.MenuScreenObj, s);
     BuildLogin(scene, canvas, s);
     BuildSettings(scene, canvas, s);
     BuildSocial(scene, canvas, s);

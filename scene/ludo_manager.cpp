@@ -17,8 +17,10 @@ LudoManager::LudoManager(EngineContext& engine, const Settings& settings,
       otpStep(ctx_),
       login(ctx_, otpStep),
       legacyRegister(ctx_),
-      profile(ctx_),
       avatar(ctx_),
+      profile(ctx_, avatar),
+      avatarCrop(ctx_),
+      webCam(ctx_),
       seating(ctx_),
       turns(ctx_),
       movement(ctx_),
@@ -69,6 +71,7 @@ void LudoManager::Update() {
     lifecycle.TurnWaitingImage();
     otpStep.OtpCountdown();
     notifications.BellBlink();
+    webCam.Refresh();  // the camera preview is a component of its own, after the controller's steps
 }
 
 void LudoManager::OnApplicationFocus(bool focused) { otpStep.OnApplicationFocus(focused); }

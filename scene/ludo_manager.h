@@ -11,9 +11,11 @@
 
 #include "account/avatar.h"
 #include "account/legacy_register.h"
+#include "account/avatar_crop.h"
 #include "account/login.h"
 #include "account/otp_step.h"
 #include "account/profile.h"
+#include "account/webcam.h"
 #include "core/connectivity.h"
 #include "core/lifecycle.h"
 #include "core/ludo_context.h"
@@ -78,8 +80,10 @@ private:
     OtpStep otpStep;
     Login login;
     LegacyRegister legacyRegister;
-    Profile profile;
     Avatar avatar;
+    Profile profile;
+    AvatarCropScreen avatarCrop;
+    WebCam webCam;
     Board board;
     Seating seating;
     Turns turns;

@@ -37,8 +37,38 @@ void LudoManager::RegisterOperations() {
     // Match: board, turns, game over.
 
     // Profile and avatar.
+    ops.Add("ClickProfileBtn", [this] { profile.ClickProfileBtn(); });
+    ops.Add("ClickProfileBtnCancel", [this] { profile.ClickProfileBtnCancel(); });
+    ops.Add("profileEdit", [this] { profile.profileEdit(); });
+    ops.Add("profileEditSubmit", [this] { profile.profileEditSubmit(); });
+    ops.Add("profileEditBack", [this] { profile.profileEditBack(); });
+    ops.Add("profileAvatarSelect", [this] { avatar.profileAvatarSelect(); });
+    ops.Add("profileAvatarBack", [this] { avatar.profileAvatarBack(); });
+    ops.Add("profileCameraOpen", [this] { avatar.profileCameraOpen(); });
+    ops.Add("profileCameraOpenBack", [this] { avatar.profileCameraOpenBack(); });
+    ops.Add("PickImage", [this] { avatar.PickImage(); });
+    ops.Add("profileEditPhotoOpen", [this] { avatar.profileEditPhotoOpen(); });
+    ops.Add("profileEditPhotoBack", [this] { avatar.profileEditPhotoBack(); });
+    ops.Add("Crop", [this] { avatarCrop.Crop(); });
+    ops.Add("StartStopCam_Clicked", [this] { webCam.StartStopCam_Clicked(); });
+    ops.Add("SwapCam_Clicked", [this] { webCam.SwapCam_Clicked(); });
 
     // Wallet, withdrawal, history.
+    ops.Add("ClickWalletBtn", [this] { wallet.ClickWalletBtn(); });
+    ops.Add("ClickWalletBtnCancel", [this] { wallet.ClickWalletBtnCancel(); });
+    ops.Add("ClickInApp", [this] { wallet.ClickInApp(); });
+    ops.Add("addMoneyInInput", [this] { wallet.addMoneyInInput(); });
+    ops.Add("addMoney", [this] { wallet.addMoney(); });
+    ops.Add("ClickBackInApp", [this] { wallet.ClickBackInApp(); });
+    ops.Add("copyUPIID", [this] { wallet.copyUPIID(); });
+    ops.Add("shareReceipt", [this] { wallet.shareReceipt(); });
+    ops.Add("ClickWithdrawBtn", [this] { withdrawal.ClickWithdrawBtn(); });
+    ops.Add("ClickWithDrawSubmit", [this] { withdrawal.ClickWithDrawSubmit(); });
+    ops.Add("ClickWithDrawBack", [this] { withdrawal.ClickWithDrawBack(); });
+    ops.Add("clickTransactionHistory", [this] { history.clickTransactionHistory(); });
+    ops.Add("NextHistory", [this] { history.NextHistory(); });
+    ops.Add("PreviousHistory", [this] { history.PreviousHistory(); });
+    ops.Add("clickTransactionHistoryBack", [this] { history.clickTransactionHistoryBack(); });
 
     // Notifications and sharing.
     ops.Add("ClickNotify", [this] { notifications.ClickNotify(); });

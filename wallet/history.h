@@ -1,5 +1,8 @@
 #pragma once
-// The transaction history, one row per server event, a page at a time.
+// The transaction history, ten rows a page. The client asks for a page by its offset and the
+// server answers with one event per row, or one "no" when the page is empty; each request
+// first removes the rows of the previous one. Rows are shown in arrival order and numbered as
+// the server numbers them.
 
 #include <string_view>
 #include <vector>
@@ -10,12 +13,22 @@ namespace vd {
 
 class History {
 public:
+    static constexpr int kPage = 10;
+
     explicit History(LudoContext& ctx) : ctx_(ctx) {}
+
+    void clickTransactionHistory();
+    void NextHistory();
+    void PreviousHistory();
+    void clickTransactionHistoryBack();
+    // Clears the list and asks for the page at historyValue.
+    void historyEmit();
 
     void OnGetHistoryConnected(std::string_view data);
 
 private:
     LudoContext& ctx_;
+    int historyValue = 0;                         // offset of the page shown, never below 0
     std::vector<GameObject*> historyListObjects;  // the rows on screen, in arrival order
 };
 

@@ -1,16 +1,89 @@
 #include "wallet/wallet.h"
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
 #include "core/format.h"
 #include "core/ludo_values.h"
 #include "core/test_object.h"
+#include "core/url.h"
 
 namespace vd {
+namespace {
 
-// The balances are not handled yet: each handler reads its argument and stops.
-void Wallet::OnUpdateCashConnected(std::string_view data) { ReadArgs("UpdateCash", data); }
-void Wallet::OnGetDepositConnected(std::string_view data) { ReadArgs("GetDeposit", data); }
-void Wallet::OnUpdated_CashConnected(std::string_view data) { ReadArgs("Updated_Cash", data); }
-void Wallet::OnUpdated_ChipsConnected(std::string_view data) { ReadArgs("Updated_Chips", data); }
+// The quick amounts of the add-money panel: each button's name is the amount it puts in.
+constexpr std::string_view kQuickAmounts[] = {"5", "10", "20", "50", "100", "500", "1000", "2000"};
+
+}  // namespace
+
+std::string Wallet::PaymentAddress(std::string_view domainUrl, std::string_view email, long long amount,
+                                   std::string_view mobile) {
+    std::string url = IsLoopbackHost(domainUrl) ? "http://" : "https://";
+    url += domainUrl;
+    url += "/payments?email=";
+    url += PercentEncode(email);
+    url += "&amount=";
+    url += std::to_string(amount);
+    url += "&mobile=";
+    url += PercentEncode(mobile);
+    return url;
+}
+
+void Wallet::ClickWalletBtn() {
+    const LudoValues& player = LudoValues::instance();
+    LudoScene& s = ctx_.scene;
+    s.walletCashTxt->text = Rupees(player.points);
+    s.walletwCashTxt->text = Rupees(player.cash);
+    s.myBalanceTxt->text = Rupees(player.points);
+    s.walletPanel->SetActive(true);
+}
+
+void Wallet::ClickWalletBtnCancel() {
+    ctx_.scene.settingPanel->SetActive(false);
+    ctx_.scene.walletPanel->SetActive(false);
+}
+
+void Wallet::ClickInApp() {
+    LudoScene& s = ctx_.scene;
+    s.walletPanel->SetActive(false);
+    s.inAppPanel->SetActive(true);
+    s.topPanel->SetActive(false);
+    ctx_.actions.soundPlay(0);
+    s.refreshPanel->SetActive(false);
+    s.moneyInput->text = "100";
+}
+
+void Wallet::addMoneyInInput() {
+    const std::string_view pressed = ctx_.events.selectedName();
+    if (std::find(std::begin(kQuickAmounts), std::end(kQuickAmounts), pressed) != std::end(kQuickAmounts))
+        ctx_.scene.moneyInput->text = pressed;
+}
+
+void Wallet::addMoney() {
+    const std::optional<long long> amount = ParseWholeNumber(ctx_.scene.moneyInput->text);
+    if (!amount || *amount <= 0) return;
+    const LudoValues& player = LudoValues::instance();
+    ctx_.services().urls.OpenURL(PaymentAddress(ctx_.settings.addresses.domain_url, player.email, *amount, player.mobile));
+}
+
+void Wallet::ClickBackInApp() {
+    LudoScene& s = ctx_.scene;
+    s.inAppPanel->SetActive(false);
+    s.topPanel->SetActive(true);
+    s.GameModeObj->SetActive(true);
+    TestObject record;
+    record.email = LudoValues::instance().email;
+    Emit(ctx_.socket, "GetDeposit", record);
+    ctx_.SetLoading(true);
+    ctx_.actions.soundPlay(0);
+}
+
+// The UPI identifier this client copies is empty; the copy still shows its notice.
+void Wallet::copyUPIID() { ctx_.actions.CopyToClipboard({}); }
+
+// The support chat, opening with no text: the player attaches the payment receipt there.
+void Wallet::shareReceipt() { ctx_.actions.WhatsAppMe({}); }
 
 void Wallet::referCommission() {
     const LudoValues& player = LudoValues::instance();
@@ -19,6 +92,41 @@ void Wallet::referCommission() {
     record.commission = FormatCommission(static_cast<double>(player.points) / 100 * 5);
     record.referby_friends = player.referby_friends;
     Emit(ctx_.socket, "ReferCommission", record);
+}
+
+void Wallet::StoreChips(float chips) {
+    LudoValues& player = LudoValues::instance();
+    player.points = chips > 0 ? chips : 0;  // NaN too
+    ctx_.scene.playerCashTxt->text = Rupees(player.points);
+}
+
+void Wallet::StoreCash(float cash, bool available) {
+    LudoValues& player = LudoValues::instance();
+    player.cash = cash;
+    const std::string shown = FormatNumber(cash);
+    ctx_.scene.playerWCashTxt->text = shown;
+    ctx_.scene.walletwCashTxt->text = shown;
+    if (available) ctx_.scene.availableCashTxt->text = shown;
+}
+
+void Wallet::OnGetDepositConnected(std::string_view data) {
+    const auto args = ReadArgs("GetDeposit", data);
+    if (!args) return;
+    if (args->String("status") == "yes") StoreChips(args->Float("chips"));
+    // Whatever the answer, the request it answers is over.
+    ctx_.SetLoading(false);
+}
+
+void Wallet::OnUpdated_ChipsConnected(std::string_view data) {
+    if (const auto args = ReadArgs("Updated_Chips", data)) StoreChips(args->Float("chips"));
+}
+
+void Wallet::OnUpdated_CashConnected(std::string_view data) {
+    if (const auto args = ReadArgs("Updated_Cash", data)) StoreCash(args->Float("cash"), true);
+}
+
+void Wallet::OnUpdateCashConnected(std::string_view data) {
+    if (const auto args = ReadArgs("UpdateCash", data)) StoreCash(args->Float("cash"), false);
 }
 
 }  // namespace vd

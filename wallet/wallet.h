@@ -1,8 +1,10 @@
 #pragma once
 // wallet/: the player's money. The two balances and adding chips through the payment page
 // (wallet), withdrawals of winnings (withdrawal), and the transaction history (history). The
-// server keeps the balances; the client shows what it says, never a chips balance below 0.
+// server keeps the balances; the client shows what it last said, never a chips balance below
+// 0, and never works a balance out itself. Every number shown goes through FormatNumber.
 
+#include <string>
 #include <string_view>
 
 #include "core/ludo_context.h"
@@ -12,6 +14,21 @@ namespace vd {
 class Wallet {
 public:
     explicit Wallet(LudoContext& ctx) : ctx_(ctx) {}
+
+    // The payment page for `amount` rupees: https, or http on a loopback host (the local
+    // server's own page); e-mail and mobile percent-encoded.
+    static std::string PaymentAddress(std::string_view domainUrl, std::string_view email, long long amount,
+                                      std::string_view mobile);
+
+    // Controls.
+    void ClickWalletBtn();
+    void ClickWalletBtnCancel();
+    void ClickInApp();
+    void addMoneyInInput();  // by the pressed button's name
+    void addMoney();
+    void ClickBackInApp();
+    void copyUPIID();
+    void shareReceipt();
 
     void OnUpdateCashConnected(std::string_view data);
     void OnGetDepositConnected(std::string_view data);
@@ -23,6 +40,9 @@ public:
     void referCommission();
 
 private:
+    void StoreChips(float chips);
+    void StoreCash(float cash, bool available);
+
     LudoContext& ctx_;
 };
 

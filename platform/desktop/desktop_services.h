@@ -39,12 +39,13 @@ public:
     void Vibrate() override;
 };
 
-// No camera: cameraCount() is 0 and a capture answers with an empty path.
+// No camera: cameraCount() is 0, a capture answers with an empty path and no live image starts.
 class DesktopCamera final : public Camera {
 public:
     explicit DesktopCamera(FrameQueue& queue) : queue_(queue) {}
     void TakePicture(int maxSize, std::function<void(std::string path)> done) override;
     int cameraCount() const override { return 0; }
+    std::unique_ptr<LiveCamera> StartLive(int) override { return nullptr; }
 
 private:
     FrameQueue& queue_;

@@ -36,10 +36,11 @@ struct FakeServices {
     FakeImageCodec images;
     ScriptedRandom random;
     ScriptedRandom secureRandom;
+    RecordingScreenCapture screenCapture;
     RecordingAudioDevice audio;  // not part of Services; scenes take the audio device apart
 
     Services services{urls,   share,   clipboard, vibrator, screen, device, http,
-                      camera, gallery, cropper,   images,   random, secureRandom};
+                      camera, gallery, cropper,   images,   random, secureRandom, screenCapture};
 };
 
 }  // namespace vd::test

@@ -42,6 +42,14 @@ void RecordingCamera::TakePicture(int maxSize, std::function<void(std::string)> 
 
 bool RecordingCamera::Resolve(std::string path) { return ResolveOldest(open_, std::move(path)); }
 
+std::unique_ptr<LiveCamera> RecordingCamera::StartLive(int index) {
+    liveStarts.push_back(index);
+    if (index < 0 || index >= cameras) return nullptr;
+    auto live = std::make_unique<FakeLiveCamera>();
+    liveStopped.push_back(live->stopped);
+    return live;
+}
+
 void RecordingGallery::PickImage(std::string_view title, std::string_view mimeType,
                                  std::function<void(std::string)> done) {
     requests.push_back({std::string(title), std::string(mimeType)});

@@ -65,17 +65,30 @@ public:
     std::string id = "00000000-0000-4000-8000-000000000001";
 };
 
+// A live image whose frame the test sets; it records whether it was stopped.
+class FakeLiveCamera final : public LiveCamera {
+public:
+    std::shared_ptr<const Picture> frame() const override { return picture; }
+    void Stop() override { *stopped = true; }
+    std::shared_ptr<const Picture> picture;
+    std::shared_ptr<bool> stopped = std::make_shared<bool>(false);
+};
+
 class RecordingCamera final : public Camera {
 public:
     void TakePicture(int maxSize, std::function<void(std::string path)> done) override;
     int cameraCount() const override { return cameras; }
+    // Starts a FakeLiveCamera for an index below `cameras`; records the index either way.
+    std::unique_ptr<LiveCamera> StartLive(int index) override;
 
     // Answers the oldest open capture with `path` (empty: cancelled). False when none is open.
     bool Resolve(std::string path);
     std::size_t openCount() const { return open_.size(); }
 
     int cameras = 1;
-    std::vector<int> requests;  // maxSize of every TakePicture
+    std::vector<int> requests;     // maxSize of every TakePicture
+    std::vector<int> liveStarts;   // index of every StartLive
+    std::vector<std::shared_ptr<bool>> liveStopped;  // per started live image: whether it was stopped
 
 private:
     std::deque<std::function<void(std::string)>> open_;
@@ -118,6 +131,17 @@ public:
 
 private:
     std::function<void(std::shared_ptr<const Picture>)> open_;
+};
+
+// The screen is whatever picture the test puts here (null: no screen).
+class RecordingScreenCapture final : public ScreenCapture {
+public:
+    std::shared_ptr<Picture> CaptureScreen() override {
+        ++captures;
+        return screen ? std::make_shared<Picture>(*screen) : nullptr;
+    }
+    std::shared_ptr<const Picture> screen;
+    int captures = 0;
 };
 
 // Hands out queued values first, then a fixed one. A queued value outside the asked range is a
