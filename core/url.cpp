@@ -1,6 +1,7 @@
 #include "core/url.h"
 
 #include <charconv>
+#include <string>
 
 namespace vd {
 namespace {
