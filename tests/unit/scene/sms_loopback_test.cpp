@@ -40,7 +40,7 @@ protected:
     net::CurlHttpClient curl;
     Services services{fake.urls,   fake.share,   fake.clipboard, fake.vibrator, fake.screen,
                       fake.device, curl,         fake.camera,    fake.gallery,  fake.cropper,
-                      fake.images, fake.random,  fake.secureRandom};
+                      fake.images, fake.random,  fake.secureRandom, fake.screenCapture};
     EngineContext realHttp{timer.time(), prefs, services, fake.audio, scenes};
 };
 
