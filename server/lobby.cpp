@@ -107,7 +107,7 @@ std::string Lobby::Row(const TournamentConfig& t, int slot, std::int64_t seconds
         const int tables = std::max(1, (people + t.players - 1) / t.players);
         const int empty = tables * t.players - people;
         const std::int64_t elapsed = std::clamp<std::int64_t>(period - secondsLeft, 0, period);
-        shown += static_cast<int>(empty * elapsed / period);
+        shown += static_cast<int>((2 * empty * elapsed + period) / (2 * period));  // rounded to the nearest
     }
     return JsonObject()
         .Int("tCount", slot)
