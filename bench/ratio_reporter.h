@@ -15,19 +15,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Iteration) {
+                times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+                realTimes_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     // time(name) / time(baseline), or a negative number when either did not run.
-    double Ratio(std::string_view name, std::string_view baseline) const {
-        const auto a = times_.find(std::string(name));
-        const auto b = times_.find(std::string(baseline));
-        if (a == times_.end() || b == times_.end() || b->second <= 0) return -1;
-        return a->second / b->second;
+    double Ratio(std::string_view name, std::string_view baseline) const { return Of(times_, name, baseline); }
+    // The same with wall-clock time, for work done on other threads (a server's io thread).
+    double RealTimeRatio(std::string_view name, std::string_view baseline) const {
+        return Of(realTimes_, name, baseline);
     }
 
 private:
+    static double Of(const std::map<std::string, double>& times, std::string_view name, std::string_view baseline) {
+        const auto a = times.find(std::string(name));
+        const auto b = times.find(std::string(baseline));
+        if (a == times.end() || b == times.end() || b->second <= 0) return -1;
+        return a->second / b->second;
+    }
     std::map<std::string, double> times_;
+    std::map<std::string, double> realTimes_;
 };
 
 // Runs the benchmarks the command line selects through `reporter`.

@@ -384,6 +384,10 @@ void Hub::Accept() {
     acceptor->async_accept([this, generation = listenGeneration](error_code ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted || generation != listenGeneration) return;
         if (!ec) {
+            // Events go out as many small frames (a lobby refresh is one per row); without this
+            // each one after the first waits for the peer's delayed acknowledgement.
+            error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
             std::make_shared<HttpSession>(*this, std::move(socket))->ReadNext();
             return Accept();
         }

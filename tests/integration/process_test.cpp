@@ -63,7 +63,8 @@ bool Exists(const char* path) { return std::filesystem::exists(path); }
 TEST(ServerProgram, ServesProbeAndHeartbeatLogsSafeNamesNotPayloadsAndStopsOnSigterm) {
     if (!Exists(VANDORO_SERVER_BIN)) GTEST_SKIP() << "vandoro-server is not built: " << VANDORO_SERVER_BIN;
     TempDir dir;
-    ChildProcess server({VANDORO_SERVER_BIN, "--port", "0"}, dir.path() / "out", dir.path() / "err");
+    ChildProcess server({VANDORO_SERVER_BIN, "--port", "0", "--data-dir", (dir.path() / "data").string()},
+                        dir.path() / "out", dir.path() / "err");
     ASSERT_TRUE(server.started());
     auto port = ListeningPort(server);
     ASSERT_TRUE(port) << server.output() << server.errors();
@@ -106,7 +107,7 @@ TEST(ServerProgram, BadUsageOrAnAddressItCannotTakeExitsWithStatusTwo) {
     for (const auto& extra : cases) {
         SCOPED_TRACE(extra.back());
         TempDir dir;
-        std::vector<std::string> argv = {VANDORO_SERVER_BIN};
+        std::vector<std::string> argv = {VANDORO_SERVER_BIN, "--data-dir", (dir.path() / "data").string()};
         argv.insert(argv.end(), extra.begin(), extra.end());
         ChildProcess server(argv, dir.path() / "out", dir.path() / "err");
         EXPECT_EQ(server.WaitExit(5s), 2) << server.errors();
