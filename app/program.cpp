@@ -25,12 +25,14 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "platform/desktop/frame_queue.h"
 #include "platform/desktop/sqlite_preferences.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/window.h"
 #include "scene/ludo_scene_factory.h"
 #include "scene/roulette_scene.h"
+#include "scene/sms_notice.h"
 #include "server/server.h"
 
 namespace vd {
@@ -144,6 +146,9 @@ private:
     std::unique_ptr<WindowDisplay> display_;
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<EngineContext> engine_;
+    // Messages the local server's SMS stand-in took in, handed from its thread to the frame
+    // loop; it outlives the server that posts to it.
+    FrameQueue phoneMessages_;
     std::unique_ptr<server::Server> embedded_;  // the local server when none is configured
     SceneManager scenes_;  // after everything a scene borrows: the scene goes first
     std::unique_ptr<Automation> automation_;
@@ -159,6 +164,13 @@ bool Program::StartEmbeddedServer() {
     options.port = 0;
     options.dataDir = dataDir_;  // the player's accounts live beside the client's own data
     embedded_ = std::make_unique<server::Server>(options);
+    // The phone's notice shows each text message the stand-in sends, so a player can read the
+    // code without a terminal.
+    embedded_->SetOutboxListener([this](const server::OutboxMessage& sms) {
+        phoneMessages_.Post([this, text = sms.message] {
+            if (Scene* scene = scenes_.current()) ShowSmsNotice(*scene, text);
+        });
+    });
     std::string error;
     if (!embedded_->Start(&error)) {
         Complain("cannot start the local game server: " + error);
@@ -241,7 +253,10 @@ int Program::Run() {
 
     const double quitAt = line_.quitAfter ? clock_.Realtime() + *line_.quitAfter
                                           : std::numeric_limits<double>::infinity();
-    FrameParts parts{timer_, [this] { platform_->Poll(); }, scenes_, *engine_, kFirstScene, display_.get(),
+    FrameParts parts{timer_, [this] {
+                         platform_->Poll();
+                         phoneMessages_.RunPending();
+                     }, scenes_, *engine_, kFirstScene, display_.get(),
                      automation_.get()};
     FramePacer pacer;
     for (;;) {

@@ -49,11 +49,16 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 
 class ChildProcess {
 public:
-    // Starts `argv[0]` with standard output and error written to the given files.
-    ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& out, const std::filesystem::path& err)
+    // Starts `argv[0]` with standard output and error written to the given files. With
+    // `pipeInput` its standard input is a pipe that Send() writes to.
+    ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& out, const std::filesystem::path& err,
+                 bool pipeInput = false)
         : out_(out), err_(err) {
+        int input[2] = {-1, -1};
+        if (pipeInput && ::pipe2(input, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        if (pipeInput) posix_spawn_file_actions_adddup2(&actions, input[0], 0);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         std::vector<char*> args;
@@ -61,8 +66,13 @@ public:
         args.push_back(nullptr);
         if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
+        if (pipeInput) {
+            ::close(input[0]);
+            input_ = input[1];
+        }
     }
     ~ChildProcess() {
+        if (input_ >= 0) ::close(input_);
         if (pid_ > 0 && !status_) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
@@ -72,6 +82,20 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+
+    // Writes one line to the child's standard input; false once the child no longer reads it.
+    bool Send(std::string_view line) {
+        if (input_ < 0) return false;
+        ::signal(SIGPIPE, SIG_IGN);  // a child that has gone must fail the write, not end the test
+        std::string text(line);
+        text += '\n';
+        for (std::size_t at = 0; at < text.size();) {
+            const ssize_t n = ::write(input_, text.data() + at, text.size() - at);
+            if (n <= 0) return false;
+            at += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
     void Signal(int sig) {
         if (pid_ > 0 && !status_) ::kill(pid_, sig);
     }
@@ -108,6 +132,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int input_ = -1;
     std::optional<int> status_;
     std::filesystem::path out_;
     std::filesystem::path err_;

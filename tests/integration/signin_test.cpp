@@ -1,0 +1,177 @@
+// Sign-in end to end: real vandoro clients, headless and steered through their script input,
+// against a real vandoro-server on loopback, and against the local server inside the client.
+// A fresh install signs in through the code step with the code the phone received, registers
+// and sees its sign-up bonus; the next start signs in by itself.
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "integration/child_process.h"
+#include "net/curl_http.h"
+#include "net/json.h"
+
+namespace vd::test {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+
+constexpr const char* kNumber = "9876543210";
+constexpr const char* kName = "Player3210";
+
+bool Exists(const char* path) { return std::filesystem::exists(path); }
+
+std::optional<int> ListeningPort(ChildProcess& server) {
+    auto line = server.WaitForLine("listening on ", 10s);
+    if (!line) return std::nullopt;
+    std::smatch m;
+    if (!std::regex_match(*line, m, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) return std::nullopt;
+    return std::stoi(m[1]);
+}
+
+// The six-digit code of the newest text to `numbers` in the server's outbox, once one is there.
+std::optional<std::string> CodeFromOutbox(int port, const std::string& numbers, std::chrono::seconds limit) {
+    net::CurlHttpClient http;
+    const std::regex code(R"(OTP is (\d{6}) )");
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        auto request = http.Get("http://127.0.0.1:" + std::to_string(port) + "/outbox", 5);
+        while (!request->done()) {
+            http.Poll();
+            std::this_thread::sleep_for(5ms);
+        }
+        const std::string& body = request->result().body;
+        // [{"numbers":"91…","message":"…"},…], oldest first.
+        std::optional<std::string> found;
+        const std::regex entry(R"re(\{"numbers":"(\d+)","message":"([^"]*)"\})re");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), entry); it != std::sregex_iterator(); ++it) {
+            std::smatch m;
+            const std::string message = (*it)[2];
+            if ((*it)[1] == numbers && std::regex_search(message, m, code)) found = m[1];
+        }
+        if (found) return found;
+        std::this_thread::sleep_for(100ms);
+    }
+    return std::nullopt;
+}
+
+// The text of the object whose path ends in `/name` in a scene dump.
+std::string DumpedText(const std::string& dump, std::string_view name) {
+    const std::regex object("\\{\"path\":\"[^\"]*/" + std::string(name) + "\"[^}]*\"text\":\"([^\"]*)\"");
+    std::smatch m;
+    return std::regex_search(dump, m, object) ? std::string(m[1]) : std::string();
+}
+
+bool Active(const std::string& dump, std::string_view name) {
+    return dump.find("/" + std::string(name) + "\",\"active\":true") != std::string::npos;
+}
+
+class SignInEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Exists(VANDORO_CLIENT_BIN) || !Exists(VANDORO_SERVER_BIN)) GTEST_SKIP() << "the programs are not built";
+        std::filesystem::create_directories(dir.path() / "client");
+    }
+
+    std::filesystem::path Path(std::string_view name) const { return dir.path() / name; }
+    void Write(std::string_view name, const std::string& text) const { std::ofstream(Path(name)) << text; }
+
+    std::unique_ptr<ChildProcess> Client(const std::vector<std::string>& extra, std::string_view tag, bool interactive) {
+        std::vector<std::string> argv = {VANDORO_CLIENT_BIN, "--headless", "--data-dir", Path("client").string()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return std::make_unique<ChildProcess>(argv, Path(std::string(tag) + ".out"), Path(std::string(tag) + ".err"),
+                                              interactive);
+    }
+
+    // Sends a script's lines to a client reading its script from standard input.
+    static void Steer(ChildProcess& client, std::initializer_list<std::string> lines) {
+        for (const std::string& line : lines) ASSERT_TRUE(client.Send(line)) << "the client stopped reading: " << line;
+    }
+
+    // The code step: the number typed and sent, the code step shown.
+    static void AskForACode(ChildProcess& client) {
+        Steer(client, {"wait-for loginScreen active 20", std::string("type phoneNumber ") + kNumber,
+                       "press loginSubmitBtn", "wait-for otpPanel active 20"});
+    }
+    // The code typed, the registration sent, the home screen with its balance awaited.
+    static void Register(ChildProcess& client, const std::string& code, std::string_view bonus) {
+        Steer(client, {"type otpField " + code, "press verifyBtn", "wait-for registerReferPanel active 10",
+                       std::string("type regNameField2 ") + kName, "press registerBtn",
+                       "wait-text playerCashTxt " + std::string(bonus), std::string("wait-text playerNameTxt ") + kName,
+                       "wait-for loginScreen inactive 5",
+                       "quit"});
+    }
+
+    TempDir dir;
+};
+
+TEST_F(SignInEndToEnd, AFreshInstallRegistersWithTheTextedCodeAndTheNextStartSignsInByItself) {
+    Write("server.toml", "[account]\nsignup_bonus = 75\n");
+    std::filesystem::create_directories(Path("server"));
+    ChildProcess server({VANDORO_SERVER_BIN, "--port", "0", "--data-dir", Path("server").string(), "--config",
+                         Path("server.toml").string()},
+                        Path("server.out"), Path("server.err"));
+    const auto port = ListeningPort(server);
+    ASSERT_TRUE(port) << server.errors();
+    const std::string address = "127.0.0.1:" + std::to_string(*port);
+    Write("client.toml", "[server]\nreconnectTime = 500\n[addresses]\nsms_send_url = \"http://" + address + "/send/\"\n");
+    const std::vector<std::string> link = {"--config", Path("client.toml").string(), "--server", "ws://" + address};
+
+    std::vector<std::string> steered = link;
+    steered.insert(steered.end(), {"--script", "-"});
+    auto first = Client(steered, "first", true);
+    ASSERT_TRUE(first->started());
+    AskForACode(*first);
+    const auto code = CodeFromOutbox(*port, std::string("91") + kNumber, 20s);
+    ASSERT_TRUE(code) << "no text message in the outbox\n" << first->errors();
+    Register(*first, *code, "₹75");
+    ASSERT_EQ(first->WaitExit(60s), 0) << first->errors();
+
+    // The code and the key stay out of the client's log.
+    const std::string log = ReadFile(Path("client") / "vandoro.log");
+    EXPECT_THAT(log, HasSubstr("sms: the gateway answered 200"));
+    EXPECT_EQ(log.find(*code), std::string::npos);
+
+    // The second start signs in from what the first one stored, without the sign-in screen.
+    Write("second.script", std::string("wait-text playerNameTxt ") + kName + "\nwait-text playerCashTxt ₹75\n" +
+                               "dump " + Path("second.json").string() + "\nquit\n");
+    std::vector<std::string> again = link;
+    again.insert(again.end(), {"--script", Path("second.script").string()});
+    auto second = Client(again, "second", false);
+    ASSERT_EQ(second->WaitExit(60s), 0) << second->errors();
+    const std::string dump = ReadFile(Path("second.json"));
+    EXPECT_FALSE(Active(dump, "loginScreen"));
+    EXPECT_FALSE(Active(dump, "otpPanel"));
+    EXPECT_EQ(DumpedText(dump, "playerWCashTxt"), "0");
+}
+
+TEST_F(SignInEndToEnd, OnTheLocalServerInsideTheClientThePhoneNoticeShowsTheCode) {
+    auto client = Client({"--script", "-"}, "embedded", true);
+    ASSERT_TRUE(client->started());
+    AskForACode(*client);
+    const auto shown = Path("notice.json");
+    Steer(*client, {"wait-for smsNotice active 20", "dump " + shown.string()});
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    std::string dump;
+    while (std::chrono::steady_clock::now() < deadline) {
+        dump = ReadFile(shown);
+        if (!DumpedText(dump, "smsNoticeTxt").empty()) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    const std::string text = DumpedText(dump, "smsNoticeTxt");
+    std::smatch m;
+    const std::regex code(R"(^Hii Vandoro user your OTP is (\d{6}) Please Enter & Login Porvanel$)");
+    ASSERT_TRUE(std::regex_match(text, m, code)) << "the notice reads: " << text << "\n" << client->errors();
+    Register(*client, m[1], "₹50");
+    ASSERT_EQ(client->WaitExit(60s), 0) << client->errors();
+}
+
+}  // namespace
+}  // namespace vd::test
