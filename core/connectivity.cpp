@@ -14,6 +14,15 @@ void Connectivity::StartInternetCheck() {
     ctx_.sequencer.Start(this, checkInternetConnection2(ctx_.settings.ProbeUrl()));
 }
 
+void Connectivity::StartLapseCheck() { ctx_.sequencer.Start(this, LapseCheckEverySecond()); }
+
+Sequence Connectivity::LapseCheckEverySecond() {
+    for (;;) {
+        co_await WaitSeconds{kLapseCheckEvery};
+        callContinueSockets();
+    }
+}
+
 void Connectivity::Heartbeat() {
     serverConnectingCount_ += ctx_.time().deltaTime;
     if (serverConnectingCount_ < kHeartbeatInterval) return;
@@ -59,12 +68,37 @@ void Connectivity::ProbeFinished(bool networkError, std::string_view error) {
     state.ConnectChe = true;
     ctx_.scene.internetCheckPanel->SetActive(false);
     log::Info("internet check passed again");
+    EmitJoinSocket();
+}
+
+void Connectivity::EmitJoinSocket() {
     TestObject record;
     record.email = LudoValues::instance().email;
     Emit(ctx_.socket, "JoinSocket", record);
 }
 
-void Connectivity::callContinueSockets() {}
+void Connectivity::callContinueSockets() {
+    LudoScene& s = ctx_.scene;
+    if (tsSub_ >= kLapse) {
+        if (!reconnectChe_) log::Warn("heartbeat: no answer from the server for 9 seconds or more");
+        s.internetCheckPanel->SetActive(true);
+        // The local player cannot act until the match is back.
+        if (const int you = ctx_.state.you; you >= 0 && you < kSeats) {
+            s.diceBtn[you]->SetActive(false);
+            s.boardAnimObj[you]->SetActive(false);
+        }
+        for (GameObject* circle : s.heroRotateCircle) circle->SetActive(false);
+        reconnectChe_ = true;
+        return;
+    }
+    if (!reconnectChe_) return;
+    // Sent again after every lapse, so a rejoin lost while the link was down is made good.
+    log::Info("heartbeat: the server answers again, rejoining");
+    ctx_.socket.Emit("JoinSocketTest");
+    EmitJoinSocket();
+    reconnectChe_ = false;
+    s.internetCheckPanel->SetActive(false);
+}
 
 void Connectivity::OnSocketActiveConnected(std::string_view data) { ReadArgs("SocketActive", data); }
 
@@ -75,6 +109,15 @@ void Connectivity::OnContinueSocketsConnected(std::string_view data) {
     ctx_.state.previousTime = ctx_.time().Now();
 }
 
-void Connectivity::OnconnectMonogoConnected(std::string_view data) { ReadArgs("connectMonogo", data); }
+void Connectivity::OnconnectMonogoConnected(std::string_view data) {
+    if (!ReadArgs("connectMonogo", data)) return;
+    // The account check carries the device's identifier, as the sign-in does, so the server
+    // can hold it to the same device rule before it trusts the account key.
+    TestObject record;
+    record.email = ctx_.prefs().GetString("username");
+    record.password = ctx_.prefs().GetString("password");
+    record.deviceID = ctx_.services().device.UniqueIdentifier();
+    Emit(ctx_.socket, "VerifyUser", record);
+}
 
 }  // namespace vd

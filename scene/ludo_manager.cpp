@@ -57,6 +57,7 @@ void LudoManager::Start() {
     lobby.CreateRows();
     lifecycle.ApplyStoredMute();
     connectivity.StartInternetCheck();
+    connectivity.StartLapseCheck();
     avatar.ShowStoredAvatar();
     lifecycle.ResetAvatarClick();
     notifications.ShowRestingBell();

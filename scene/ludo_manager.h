@@ -64,6 +64,7 @@ public:
     float loadingCount() const { return lifecycle.loadingCount(); }
     const Notifications& inbox() const { return notifications; }
     const OtpStep& codeStep() const { return otpStep; }
+    const Connectivity& connection() const { return connectivity; }
 
 private:
     void RegisterHandlers();

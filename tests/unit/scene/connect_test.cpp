@@ -100,12 +100,14 @@ TEST_F(ConnectTest, WhileOfflineALinkOnlyRestartsTheHeartbeatAndRecoveryRejoins)
     ASSERT_EQ(CountSent("ContinueSockets"), 1);
     EXPECT_EQ(LastSent("ContinueSockets")->String("seconds"), "1");
 
-    // The next probe answers: the internet is back, and a rejoin replaces the sign-in.
+    // The next probe answers: the internet is back, and a rejoin replaces the sign-in (besides
+    // the one the heartbeat's recovery from its half-minute lapse sends).
+    const int rejoins = CountSent("JoinSocket");
     ASSERT_TRUE(fake.http.RespondLast(200));
     Frame();
     EXPECT_TRUE(ludo->state().ConnectChe);
     EXPECT_FALSE(objects().internetCheckPanel->activeSelf());
-    ASSERT_EQ(CountSent("JoinSocket"), 1);
+    ASSERT_EQ(CountSent("JoinSocket"), rejoins + 1);
     EXPECT_EQ(LastSent("JoinSocket")->String("email"), "9876543210@vandoro.test");
     EXPECT_EQ(CountSent("UserRegister"), 0);
 }
