@@ -1,8 +1,19 @@
 #include "app/desktop_platform.h"
 
-namespace vd {
+#include "core/format.h"
+#include "social/sharing.h"
 
-DesktopPlatform::DesktopPlatform(const std::filesystem::path& dataDir) : device_(dataDir) {}
+namespace vd {
+namespace {
+
+std::string ChatWithText(std::string_view text) {
+    return std::string(Sharing::kClickToChat) + "?text=" + PercentEncode(text);
+}
+
+}  // namespace
+
+DesktopPlatform::DesktopPlatform(const std::filesystem::path& dataDir)
+    : sharePanel_(clipboard_, urls_, ChatWithText), device_(dataDir) {}
 
 void DesktopPlatform::Poll() {
     http_.Poll();

@@ -10,6 +10,7 @@
 #include "platform/desktop/gallery_picker.h"
 #include "platform/desktop/random.h"
 #include "platform/desktop/screen_capture.h"
+#include "platform/desktop/share_panel.h"
 #include "platform/desktop/url_opener.h"
 #include "platform/sdl/sdl_image_codec.h"
 #include "platform/sdl/sdl_services.h"
@@ -25,6 +26,9 @@ public:
     Services& services() { return services_; }
     // The program says where screen pictures come from once it knows whether it has a window.
     DesktopScreenCapture& screenCapture() { return screenCapture_; }
+    // In a window, shares open the share panel, which the window draws over the scene.
+    SharePanel& sharePanel() { return sharePanel_; }
+    void ShareThroughPanel() { share_.AttachPanel(&sharePanel_); }
     // Frame loop, once per frame: moves HTTP transfers on, then runs the answers that device
     // services (share sheet, gallery, camera, cropper) posted since the last frame.
     void Poll();
@@ -34,6 +38,7 @@ private:
     DesktopUrlOpener urls_;
     SdlClipboard clipboard_;
     DesktopShareSheet share_{clipboard_, answers_};
+    SharePanel sharePanel_;
     DesktopVibrator vibrator_;
     SdlScreenSleep screen_;
     DesktopDeviceIdentity device_;

@@ -228,6 +228,8 @@ int Program::Run() {
             return kExitUsage;
         }
         display_ = std::make_unique<WindowDisplay>(*window_);
+        platform_->ShareThroughPanel();
+        window_->SetOverlay(&platform_->sharePanel().root(), &platform_->sharePanel().events());
         auto sdlAudio = std::make_unique<SdlAudioDevice>(AssetsDir());
         if (sdlAudio->ok()) {
             audio_ = std::move(sdlAudio);

@@ -11,6 +11,7 @@
 
 #include "engine/log.h"
 #include "platform/desktop/random.h"
+#include "platform/desktop/share_panel.h"
 
 namespace vd {
 
@@ -41,6 +42,10 @@ bool DesktopShareSheet::IsAppInstalled(std::string_view package) const {
 }
 
 void DesktopShareSheet::Share(const ShareRequest& request, Done done) {
+    if (panel_) {
+        panel_->Open(request, std::move(done));
+        return;
+    }
     clipboard_.SetText(request.text);
     log::Info("share: " + (request.targetApp.empty() ? std::string("any") : request.targetApp) + ", " +
               std::to_string(request.text.size()) + " bytes put on the clipboard");

@@ -18,9 +18,12 @@
 
 namespace vd {
 
-// Sharing puts the text on the clipboard and reports an unknown outcome with no app chosen.
-// Installed apps are what VANDORO_INSTALLED_APPS lists (comma-separated package names), so QA
-// can play a device that has, say, a messenger installed.
+class SharePanel;
+
+// In a window, sharing opens the share panel (share_panel.h), which answers when the player
+// picks. Without one it puts the text on the clipboard and reports an unknown outcome with no
+// app chosen. Installed apps are what VANDORO_INSTALLED_APPS lists (comma-separated package
+// names), so QA can play a device that has, say, a messenger installed.
 class DesktopShareSheet final : public ShareSheet {
 public:
     DesktopShareSheet(Clipboard& clipboard, FrameQueue& queue);  // reads VANDORO_INSTALLED_APPS
@@ -28,10 +31,14 @@ public:
     bool IsAppInstalled(std::string_view package) const override;
     void Share(const ShareRequest& request, Done done) override;
 
+    // Shares go to `panel` from now on (null: back to the clipboard).
+    void AttachPanel(SharePanel* panel) { panel_ = panel; }
+
 private:
     Clipboard& clipboard_;
     FrameQueue& queue_;
     std::set<std::string, std::less<>> installed_;
+    SharePanel* panel_ = nullptr;
 };
 
 class DesktopVibrator final : public Vibrator {

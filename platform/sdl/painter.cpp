@@ -57,9 +57,10 @@ Painter::~Painter() {
         if (font) TTF_CloseFont(font);
 }
 
-void Painter::DrawTree(const GameObject& root) {
+void Painter::DrawTree(const GameObject& root, const GameObject* over) {
     ++frame_;
     Draw(root, {}, 0);
+    if (over) Draw(*over, {}, 0);
     if (frame_ % kSweepEvery == 0) Sweep(kKeepUnused);
 }
 

@@ -24,8 +24,8 @@ public:
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
-    // Draws the tree onto the current render target (canvas pixels).
-    void DrawTree(const GameObject& root);
+    // Draws the tree onto the current render target (canvas pixels), then `over` on top.
+    void DrawTree(const GameObject& root, const GameObject* over = nullptr);
 
 private:
     struct TextKey {

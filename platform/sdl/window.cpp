@@ -23,6 +23,8 @@ struct Window::Impl {
     std::unique_ptr<Painter> painter;
     std::string error;
     GameObject* pressed = nullptr;  // the control under the finger when it went down
+    GameObject* overlay = nullptr;  // drawn over the scene; takes the input while active
+    EventSystem* overlayEvents = nullptr;
 
     bool Fail(const std::string& what) {
         error = what + ": " + SDL_GetError();
@@ -73,7 +75,7 @@ struct Window::Impl {
         SDL_SetRenderTarget(renderer, canvas);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        painter->DrawTree(root);
+        painter->DrawTree(root, overlay);
     }
 
     void Present() {
@@ -109,11 +111,21 @@ Window::~Window() { impl_->Close(); }
 bool Window::ok() const { return impl_->painter != nullptr; }
 const std::string& Window::error() const { return impl_->error; }
 
-WindowInput Window::PollEvents(GameObject& root, EventSystem& events) {
+void Window::SetOverlay(GameObject* root, EventSystem* events) {
+    impl_->overlay = root && events ? root : nullptr;
+    impl_->overlayEvents = impl_->overlay ? events : nullptr;
+    impl_->pressed = nullptr;
+}
+
+WindowInput Window::PollEvents(GameObject& sceneRoot, EventSystem& sceneEvents) {
     WindowInput input;
     if (!ok()) return input;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // An open overlay takes the input; a tap that opens or closes it is decided per event.
+        const bool overlaid = impl_->overlay && impl_->overlay->activeSelf();
+        GameObject& root = overlaid ? *impl_->overlay : sceneRoot;
+        EventSystem& events = overlaid ? *impl_->overlayEvents : sceneEvents;
         switch (e.type) {
         case SDL_QUIT:
             input.quit = true;

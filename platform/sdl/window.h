@@ -54,6 +54,9 @@ public:
     // Handles the pending events: a tap presses the control it reaches under `root` through
     // `events`; typing goes to the focused input field.
     WindowInput PollEvents(GameObject& root, EventSystem& events);
+    // A tree drawn over every scene (the device's share panel). While its root is active it
+    // takes the taps and the typing, pressed through its own `events`; null removes it.
+    void SetOverlay(GameObject* root, EventSystem* events);
     // Draws one frame of `root` and shows it.
     void Draw(const GameObject& root);
     // Draws `root` and reads the frame back as the canvas sees it (540 × 960 pixels).

@@ -84,7 +84,7 @@ protected:
     net::CurlHttpClient http_;
     Services services_{fake_.urls,   fake_.share,   fake_.clipboard, fake_.vibrator, fake_.screen,
                        fake_.device, http_,         fake_.camera,    fake_.gallery,  fake_.cropper,
-                       fake_.images, fake_.random,  fake_.secureRandom};
+                       fake_.images, fake_.random,  fake_.secureRandom, fake_.screenCapture};
     SceneManager scenes_;
     EngineContext engine_{timer_.time(), prefs_, services_, fake_.audio, scenes_};
     Settings settings_;

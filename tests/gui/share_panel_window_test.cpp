@@ -1,0 +1,59 @@
+// The share panel in a real window: drawn over the scene, and taking the taps while it is open.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui/gui_support.h"
+#include "platform/desktop/share_panel.h"
+#include "platform/test/recording_devices.h"
+
+namespace vd::sdl {
+namespace {
+
+using namespace gui;
+
+class SharePanelWindowTest : public WindowTest {};
+
+TEST_F(SharePanelWindowTest, TheOpenPanelCoversTheSceneAndTakesItsTaps) {
+    GameObject canvas{"Canvas"};
+    canvas.SetSize({540, 960});
+    EventSystem events;
+    int scenePresses = 0;
+    // A red scene button exactly under the panel's copy button.
+    GameObject& under = canvas.CreateChild("under");
+    under.SetSize({540, 960});
+    under.Add<Image>().color = {1, 0, 0, 1};
+    under.Add<Button>().AddListener([&] { ++scenePresses; });
+
+    test::RecordingClipboard clipboard;
+    test::RecordingUrlOpener urls;
+    SharePanel panel(clipboard, urls, [](std::string_view text) { return std::string(text); });
+    window->SetOverlay(&panel.root(), &panel.events());
+
+    auto shot = Capture(canvas);
+    ASSERT_TRUE(shot);
+    EXPECT_COLOR(At(*shot, {0, 400}), 255, 0, 0);  // closed, the panel draws nothing
+
+    std::string answer;
+    panel.Open({"Ludo App ", "", ""}, [&](ShareResult r, std::string app) { answer = std::string(ShareResultName(r)) + app; });
+    shot = Capture(canvas);
+    ASSERT_TRUE(shot);
+    EXPECT_COLOR(At(*shot, {0, 400}), 102, 0, 0);  // the shade over the scene
+    EXPECT_COLOR(At(*shot, {-220, -150}), 245, 245, 247);  // the card
+
+    const Vec2 copy = panel.root().FindDescendant("copyBtn")->position();
+    ClickScene(copy);
+    window->PollEvents(canvas, events);
+    EXPECT_EQ(answer, "Sharedclipboard");
+    EXPECT_EQ(clipboard.copies, std::vector<std::string>{"Ludo App "});
+    EXPECT_EQ(scenePresses, 0) << "the tap went to the panel, not through it";
+
+    ClickScene(copy);  // closed: the scene has the taps again
+    window->PollEvents(canvas, events);
+    EXPECT_EQ(scenePresses, 1);
+    window->SetOverlay(nullptr, nullptr);
+}
+
+}  // namespace
+}  // namespace vd::sdl
