@@ -156,7 +156,8 @@ void Accounts::OnInsertDeposit(const Call& call) { OnGetDeposit(call); }
 void Accounts::OnGetDeposit(const Call& call) {
     const auto account = s_.FindAccount(call.account);
     if (!account) return call.Refuse("the account is gone");
-    s_.Emit(call.from, "GetDeposit", JsonObject().Text("status", "yes").Money("chips", account->chips).Close());
+    s_.Emit(call.from, "GetDeposit",
+            JsonObject().Text("status", "yes").Money("chips", account->chips).Money("cash", account->cash).Close());
 }
 
 }  // namespace vd::server

@@ -98,6 +98,25 @@ CREATE TABLE payment_tokens (
     used_at INTEGER
 );
 )sql"},
+    {"payouts and referral commissions", R"sql(
+CREATE TABLE payouts (
+    id INTEGER PRIMARY KEY,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    amount INTEGER NOT NULL CHECK (amount > 0),
+    method TEXT NOT NULL CHECK (method IN ('UPI', 'PayTM')),
+    detail TEXT NOT NULL,
+    state TEXT NOT NULL CHECK (state IN ('pending', 'paid', 'returned')),
+    ledger_id INTEGER UNIQUE REFERENCES ledger(id),
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX payouts_by_account ON payouts(account_id, id);
+CREATE TABLE referral_commissions (
+    account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+    referrer_id INTEGER NOT NULL REFERENCES accounts(id),
+    amount INTEGER NOT NULL CHECK (amount > 0),
+    at INTEGER NOT NULL
+);
+)sql"},
 };
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "server/accounts.h"
 #include "server/lobby.h"
 #include "server/payments.h"
+#include "server/profile.h"
 #include "server/rooms.h"
+#include "server/wallet.h"
 
 namespace vd::server {
 namespace {
@@ -40,7 +42,9 @@ Server::Server(ServerOptions options)
       rooms_(std::make_unique<Rooms>(services_)),
       sms_(std::make_unique<SmsGateway>()),
       payments_(std::make_unique<Payments>(services_)),
-      legalPages_(std::make_unique<LegalPages>()) {
+      legalPages_(std::make_unique<LegalPages>()),
+      wallet_(std::make_unique<Wallet>(services_)),
+      profile_(std::make_unique<Profile>(services_)) {
     if (options_.logEvents) {
         transport_.Observe([](const Event& e) {
             vd::log::Info("server: connection " + std::to_string(e.from) + " event " + LoggableName(e.name));
@@ -59,6 +63,8 @@ Server::Server(ServerOptions options)
     accounts_->Register(dispatcher_);
     lobby_->Register(dispatcher_);
     rooms_->Register(dispatcher_);
+    wallet_->Register(dispatcher_);
+    profile_->Register(dispatcher_);
     InstallHeartbeat();
     InstallRoutes();
 }

@@ -45,6 +45,8 @@ class Lobby;
 class Rooms;
 class Payments;
 class LegalPages;
+class Wallet;
+class Profile;
 
 class Server {
 public:
@@ -113,6 +115,8 @@ private:
     std::unique_ptr<SmsGateway> sms_;
     std::unique_ptr<Payments> payments_;
     std::unique_ptr<LegalPages> legalPages_;
+    std::unique_ptr<Wallet> wallet_;
+    std::unique_ptr<Profile> profile_;
     struct Route {
         std::string method, path;
         RouteHandler handler;
