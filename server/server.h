@@ -74,7 +74,9 @@ public:
     Dispatcher& dispatcher() { return dispatcher_; }
 
     // Called on the io thread with every message the SMS stand-in accepts, after it went to the
-    // outbox (the embedded server shows it in the client). Set before Start.
+    // outbox (the embedded server shows it in the client). May be set before or after Start, from
+    // any thread; the listener must not call Stop(). The message text holds the sign-in code:
+    // show it, never log it.
     void SetOutboxListener(std::function<void(const OutboxMessage&)> listener);
 
     // Driving the game without the network, for tests (the transport stays stopped): open the

@@ -54,8 +54,19 @@ Response SmsGateway::OnSend(const Request& request) {
     const std::size_t recipients = static_cast<std::size_t>(std::count(numbers->begin(), numbers->end(), ',')) + 1;
     outbox_.push_back({*numbers, std::move(message)});
     while (outbox_.size() > kOutboxLimit) outbox_.pop_front();
-    if (listener_) listener_(outbox_.back());
+    std::shared_ptr<const std::function<void(const OutboxMessage&)>> listener;
+    {
+        std::lock_guard lock(listenerMutex_);
+        listener = listener_;
+    }
+    if (listener && *listener) (*listener)(outbox_.back());
     return JsonResponse(200, R"({"status":"success","num_messages":)" + std::to_string(recipients) + "}");
+}
+
+void SmsGateway::SetListener(std::function<void(const OutboxMessage&)> listener) {
+    auto next = std::make_shared<const std::function<void(const OutboxMessage&)>>(std::move(listener));
+    std::lock_guard lock(listenerMutex_);
+    listener_ = std::move(next);
 }
 
 Response SmsGateway::OnOutbox(const Request& request) {

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "server/http_forms.h"
@@ -30,13 +32,14 @@ public:
     Response OnSend(const Request& request);
     Response OnOutbox(const Request& request);
 
-    // Called with each accepted message, after it went to the outbox.
-    void SetListener(std::function<void(const OutboxMessage&)> listener) { listener_ = std::move(listener); }
-    const std::deque<OutboxMessage>& outbox() const { return outbox_; }
+    // Called on the io thread with each accepted message, after it went to the outbox. May be
+    // set from any thread, before or while the server runs.
+    void SetListener(std::function<void(const OutboxMessage&)> listener);
 
 private:
     std::deque<OutboxMessage> outbox_;
-    std::function<void(const OutboxMessage&)> listener_;
+    std::mutex listenerMutex_;
+    std::shared_ptr<const std::function<void(const OutboxMessage&)>> listener_;
 };
 
 }  // namespace vd::server

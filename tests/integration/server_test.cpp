@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <thread>
@@ -161,6 +162,13 @@ TEST(ServerGame, TheCodeSentThroughTheSmsStandInIsReadFromTheOutboxAndAPaymentRe
     ASSERT_TRUE(local.started) << local.error;
     const std::string base = "http://127.0.0.1:" + std::to_string(local.server.port());
     net::CurlHttpClient http;
+    // The client process hears of each message as it arrives (a listener set while running).
+    std::mutex heardMutex;
+    std::vector<std::string> heard;
+    local.server.SetOutboxListener([&](const server::OutboxMessage& m) {
+        std::lock_guard lock(heardMutex);
+        heard.push_back(m.numbers + ": " + m.message);
+    });
 
     // The form as the client's SMS request builds it: the message encoded once beforehand.
     const HttpClient::Form sms = {{"apikey", ""},
@@ -174,6 +182,10 @@ TEST(ServerGame, TheCodeSentThroughTheSmsStandInIsReadFromTheOutboxAndAPaymentRe
     ASSERT_TRUE(outbox);
     EXPECT_EQ(outbox->body,
               R"([{"numbers":"919876500001","message":"Hii Vandoro user your OTP is 482913 Please Enter & Login Porvanel"}])");
+    {
+        std::lock_guard lock(heardMutex);
+        EXPECT_EQ(heard, std::vector<std::string>{"919876500001: Hii Vandoro user your OTP is 482913 Please Enter & Login Porvanel"});
+    }
 
     Player asha(local.server.port(), "9876500001", "phone-a");
     asha.Register();
@@ -195,6 +207,7 @@ TEST(ServerGame, TheCodeSentThroughTheSmsStandInIsReadFromTheOutboxAndAPaymentRe
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 409);
     EXPECT_EQ(asha.Chips(), 150);
+    local.server.SetOutboxListener(nullptr);  // the listener's captures go before the server
 }
 
 std::optional<int> ListeningPort(ChildProcess& server) {
