@@ -134,10 +134,14 @@ TEST_F(SignInEndToEnd, AFreshInstallRegistersWithTheTextedCodeAndTheNextStartSig
     Register(*first, *code, "₹75");
     ASSERT_EQ(first->WaitExit(60s), 0) << first->errors();
 
-    // The code and the key stay out of the client's log.
+    // The server heard of the code only once the stand-in had taken it, and the code stays out
+    // of both programs' logs.
     const std::string log = ReadFile(Path("client") / "vandoro.log");
+    const std::string serverLog = server.output() + server.errors();
     EXPECT_THAT(log, HasSubstr("sms: the gateway answered 200"));
+    EXPECT_THAT(serverLog, HasSubstr("event SendSMS"));
     EXPECT_EQ(log.find(*code), std::string::npos);
+    EXPECT_EQ(serverLog.find(*code), std::string::npos);
 
     // The second start signs in from what the first one stored, without the sign-in screen.
     Write("second.script", std::string("wait-text playerNameTxt ") + kName + "\nwait-text playerCashTxt ₹75\n" +
