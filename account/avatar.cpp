@@ -1,9 +1,8 @@
 #include "account/avatar.h"
 
-#include <memory>
 #include <string>
 
-#include "engine/base64.h"
+#include "core/avatar_read.h"
 #include "engine/log.h"
 
 namespace vd {
@@ -23,20 +22,8 @@ void FitInside(GameObject& view, const Picture& picture, float side) {
 SpriteRef Avatar::ReadStoredAvatar() const {
     const std::string text = ctx_.prefs().GetString("AvatarTex");
     if (text.empty()) return nullptr;
-    const auto bytes = Base64Decode(text);
-    if (!bytes) {
-        log::Warn("stored avatar is not Base64 text, ignored");
-        return nullptr;
-    }
-    auto picture = ctx_.services().images.Decode(*bytes, kMaxPixels);
-    if (!picture) {
-        log::Warn("stored avatar is not a picture within the size limit, ignored");
-        return nullptr;
-    }
-    auto sprite = std::make_shared<Sprite>();
-    sprite->name = "AvatarTex";
-    sprite->picture = std::move(picture);
-    sprite->pivot = {0, 0};
+    SpriteRef sprite = AvatarRead(ctx_.services().images, text, "AvatarTex");
+    if (!sprite) log::Warn("stored avatar is not a Base64 PNG or JPEG within the size limit, ignored");
     return sprite;
 }
 

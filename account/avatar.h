@@ -10,13 +10,14 @@
 #include <memory>
 #include <string>
 
+#include "core/avatar_read.h"
 #include "core/ludo_context.h"
 
 namespace vd {
 
 class Avatar {
 public:
-    static constexpr std::size_t kMaxPixels = std::size_t{4096} * 4096;
+    static constexpr std::size_t kMaxPixels = kMaxAvatarPixels;
     static constexpr int kMaxPictureSide = 512;  // photos and gallery pictures, when loaded
 
     explicit Avatar(LudoContext& ctx) : ctx_(ctx) {}

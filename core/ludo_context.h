@@ -60,6 +60,8 @@ public:
     // Sharing: the copy notice, and the messenger chat with the support number.
     virtual void CopyToClipboard(std::string str) = 0;
     virtual void WhatsAppMe(std::string_view text) = 0;
+    // Back from a table to the menu, the wallet refreshed (match/).
+    virtual void ClickBackMenu() = 0;
 
 protected:
     ~LudoActions() = default;

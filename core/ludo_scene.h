@@ -4,6 +4,7 @@
 // read the pointers. Element i of a field array is the object named "field[i]".
 
 #include <array>
+#include <vector>
 
 #include "engine/audio.h"
 #include "engine/components.h"
@@ -28,6 +29,8 @@ struct Ref {
 };
 
 inline constexpr int kSeats = 4;
+inline constexpr int kTokens = 4;       // per seat
+inline constexpr int kBoardCells = 76;  // the shared track 0 to 51, then four home columns of six
 inline constexpr int kLobbySlots = 15;
 
 struct LudoScene {
@@ -140,13 +143,45 @@ struct LudoScene {
     std::array<GameObject*, kLobbySlots> lobbyTableObj{};  // made at start-up
     GameObject* rouletteLobby = nullptr;  // where a player back from the roulette lands
 
-    // Board, per seat.
+    // Match (match/): the board, the seats' corners, the dice, the result screen. Per-seat
+    // arrays are indexed by seat; playerObjects by screen slot, heroRotateCircle and the token
+    // arrays by token number, the result rows by result order.
     GameObject* gameBoard = nullptr;
+    std::array<GameObject*, kBoardCells> boardObjects{};  // by cell number
+    std::array<GameObject*, kTokens> player1{}, player2{}, player3{}, player4{};  // tokens of seats 0 to 3
+    std::array<GameObject*, kTokens> heroRotateCircle{};  // animator flag "cRotate"
+    GameObject* winAnimationObj = nullptr;                // animator flag "WinAnim"
+    std::array<GameObject*, kSeats> playerObjects{};
     std::array<GameObject*, kSeats> diceBtn{};
     std::array<GameObject*, kSeats> boardAnimObj{};  // turn highlight; animator flag "BoardAnim1"
     std::array<Ref<Image>, kSeats> avatarPlayer;
-    std::array<GameObject*, kSeats> heroRotateCircle{};  // indexed by token
-    Ref<Image> _bar;                                     // turn bar, radial fill
+    std::array<Ref<Image>, kSeats> avatarImg;  // the seats' default avatars
+    std::array<Ref<Text>, kSeats> PlayerNameAvatarTxt;
+    std::array<Ref<Text>, kSeats> scoreTxt;
+    std::array<Ref<Text>, kSeats> scoreTxt2;
+    std::array<GameObject*, kSeats> skipObject{};
+    std::array<Ref<Text>, kSeats> skipText;
+    Ref<Image> _bar;  // turn bar, radial fill
+    Ref<Image> diceMainBlackImg;
+    std::array<SpriteRef, 6> diceBlack;  // die faces: element k shows k + 1 pips
+    std::array<GameObject*, 6> diceGifObject{}, diceGifObject2{}, diceGifObject3{}, diceGifObject4{};
+    std::vector<SpriteRef> botAvatarSprite;  // indexed by the server's "botAvatarValue"
+    GameObject* gameStartPanel = nullptr;
+    GameObject* playNotificationPanel = nullptr;
+    Ref<Text> playFriendsIdTxt;
+    Ref<Text> tTimer;
+    GameObject* backPanel = nullptr;
+    GameObject* GameOverPanel = nullptr;
+    std::array<GameObject*, kSeats> winPlayerPanel{};
+    std::array<Ref<Image>, kSeats> winAvatarObj;
+    std::array<Ref<Text>, kSeats> winPlayerTxt;
+    std::array<Ref<Text>, kSeats> winScoreTxt;
+    Ref<Image> winnerPlayerImg;
+    GameObject* timedOutPanel = nullptr;
+    // The player search, which the lobby opens and the match fills.
+    GameObject* searchPanel = nullptr;
+    std::array<Ref<Image>, kSeats> searchPlaersImg;
+    Ref<Image> emptySearchObj;  // its picture marks an empty search slot
 
     // Notification inbox: the row template has the children "Date", "Description" and "ViewBtn".
     GameObject* notifyPanel = nullptr;

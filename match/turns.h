@@ -1,20 +1,32 @@
 #pragma once
 // Turns: the roll, the die and the movable tokens, the local player's token choice, the skip
-// notices and the hand-over to the next seat.
+// notices, the server's arrangement of the tokens between moves and the hand-over to the next
+// seat. The server decides the die and which moves are legal; the client circles the tokens
+// the die can move and sends the two choices it has: to roll, and which token.
 
 #include <array>
 #include <string_view>
 
 #include "core/ludo_context.h"
+#include "match/board.h"
 
 namespace vd {
 
 class Turns {
 public:
-    explicit Turns(LudoContext& ctx) : ctx_(ctx) {}
+    Turns(LudoContext& ctx, Board& board) : ctx_(ctx), board_(board) {}
 
-    // Start-up: no token of any seat may be chosen.
+    // Start-up, and the reset: no token of any seat may be chosen.
     void ClearSelectable();
+
+    // A token on route index `routeIndex` can walk a die of `die` cells: it is not finished and
+    // the walk ends on the finishing cell at the latest.
+    static bool CanMove(int routeIndex, int die);
+
+    // The four dice buttons, one operation each: a roll request when it is the local turn.
+    void ClickDiceRotate();
+    // Every token object: the local player's choice, told by the tapped object's name.
+    void ClickDiceSelect();
 
     void OnCLICKConnected(std::string_view data);
     void OnCLICKOUTConnected(std::string_view data);
@@ -29,12 +41,19 @@ public:
     void OnDisableConnected(std::string_view data);
     void OnReButtonEnableConnected(std::string_view data);
 
+    bool selectDiceAnimateChe = false;  // a roll is shown and a token choice is awaited
+
     // Token i of seat 0, 1, 2, 3 may be chosen by the local player.
-    using Flags = std::array<bool, 4>;
+    using Flags = std::array<bool, kTokens>;
     Flags heroRotateChe{}, heroRotateChe2{}, heroRotateChe3{}, heroRotateChe4{};
+    // The selectable flags of a seat, or null.
+    Flags* FlagsOf(int seat);
 
 private:
+    void HideCircles();
+
     LudoContext& ctx_;
+    Board& board_;
 };
 
 }  // namespace vd

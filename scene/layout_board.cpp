@@ -1,44 +1,189 @@
-// The board screen: the board, the seats' corners with their highlight, avatar and dice button,
-// and the turn bar.
+// The board screen: the 15 x 15 board with its 76 cells, the four yards and home columns, the
+// tokens and their highlight circles; around it the four corners with each seat's turn
+// highlight, turn bar, avatar, name, score, dice button and skip notice; the match clock and
+// the back button on top.
+//
+// The board: cells 0 to 51 run clockwise around the cross from seat 0's corner (bottom left),
+// 13 cells per quarter; cells 52 to 75 are the home columns, six per seat, ending at the
+// centre. Seat k's quarter is seat 0's turned k quarter turns clockwise, so the corners of
+// seats 0 to 3 are bottom left, top left, top right and bottom right, as the screen slots are.
 
+#include <string>
+
+#include "match/board.h"
+#include "scene/board_art.h"
 #include "scene/layout_kit.h"
 
 namespace vd::layout {
 
 namespace {
 
+constexpr float kCell = 35;  // the board is 15 cells of 35 units
+constexpr float kBoardSide = 15 * kCell;
+
+struct GridCell {
+    float col, row;  // 0 to 14, row 0 at the bottom
+};
+
+// Seat 0's quarter: the 13 track cells from the one behind its start cell, then its home column.
+constexpr GridCell kTrackQuarter[13] = {{6, 0}, {6, 1}, {6, 2}, {6, 3}, {6, 4}, {6, 5}, {5, 6},
+                                        {4, 6}, {3, 6}, {2, 6}, {1, 6}, {0, 6}, {0, 7}};
+constexpr GridCell kHomeColumn[6] = {{7, 1}, {7, 2}, {7, 3}, {7, 4}, {7, 5}, {7, 6}};
+
+// Board units of a grid place turned `quarters` quarter turns clockwise about the centre.
+Vec2 OnBoard(GridCell c, int quarters) {
+    return Rotate({(c.col - 7) * kCell, (c.row - 7) * kCell}, -90.0f * static_cast<float>(quarters));
+}
+
+Vec2 CellPosition(int cell) {
+    if (cell < 52) return OnBoard(kTrackQuarter[cell % 13], cell / 13);
+    return OnBoard(kHomeColumn[(cell - 52) % 6], (cell - 52) / 6);
+}
+
+Color Lighter(Color c, float towardsWhite) {
+    return {c.r + (1 - c.r) * towardsWhite, c.g + (1 - c.g) * towardsWhite, c.b + (1 - c.b) * towardsWhite, c.a};
+}
+
+void BuildCells(GameObject& board, LudoScene& s) {
+    constexpr Color kTrack{0.99f, 0.98f, 0.95f, 1};
+    for (int cell = 0; cell < kBoardCells; ++cell) {
+        Color color = kTrack;
+        if (cell >= 52) {
+            const int seat = (cell - 52) / 6;
+            const bool finish = (cell - 52) % 6 == 5;
+            color = finish ? palette::kSeat[seat] : Lighter(palette::kSeat[seat], 0.35f);
+        } else if (cell % 13 == 1) {
+            color = palette::kSeat[cell / 13];  // a start cell
+        }
+        s.boardObjects[cell] = &Box(board, Indexed("boardObjects", cell), CellPosition(cell), {kCell - 2, kCell - 2}, color);
+    }
+}
+
 // Screen corners of the seats as the scene is designed: slot s is where seat s's elements
 // stand before the board turns the local seat into slot 0, bottom left.
 constexpr Vec2 kCorner[kSeats] = {{-190, -350}, {-190, 350}, {190, 350}, {190, -350}};
-constexpr Vec2 kDiceOffset[kSeats] = {{95, 0}, {95, 0}, {-95, 0}, {-95, 0}};
+
+float Inward(int slot) { return kCorner[slot].x < 0 ? 1.0f : -1.0f; }     // towards the middle
+float Outward(int slot) { return kCorner[slot].y < 0 ? -1.0f : 1.0f; }   // towards the screen edge
+
+constexpr const char* kDiceOperations[kSeats] = {"ClickDiceRotate", "ClickDiceRotate2", "ClickDiceRotate3",
+                                                 "ClickDiceRotate4"};
+
+void BuildBoardItself(Scene& scene, GameObject& screen, LudoScene& s) {
+    s.gameBoard = &Box(screen, "gameBoard", {0, 0}, {kBoardSide, kBoardSide}, {0.55f, 0.55f, 0.6f, 1});
+    GameObject& board = *s.gameBoard;
+
+    // Yards in the corners, the centre where the home columns end.
+    for (int seat = 0; seat < kSeats; ++seat) {
+        const Vec2 centre = OnBoard({2.5f, 2.5f}, seat);
+        GameObject& yard = Box(board, Indexed("yard", seat), centre, {6 * kCell, 6 * kCell}, palette::kSeat[seat]);
+        Box(yard, "inner", {0, 0}, {4 * kCell, 4 * kCell}, palette::kBoard);
+        s.scoreTxt2[seat] = Ref<Text>(Label(board, Indexed("scoreTxt2", seat), centre, {4 * kCell, 30}, "", 22,
+                                            palette::kDarkText));
+    }
+    Box(board, "centre", {0, 0}, {3 * kCell, 3 * kCell}, {0.25f, 0.22f, 0.3f, 1});
+    BuildCells(board, s);
+
+    // The circles lie under the tokens so that a tap on a circled token reaches the token.
+    for (int token = 0; token < kTokens; ++token) {
+        GameObject& circle = Box(board, Indexed("heroRotateCircle", token), {0, 0}, {40, 40}, palette::kHighlight);
+        circle.Get<Image>()->sprite = Ring();
+        circle.Get<Image>()->color = {1, 1, 0.55f, 1};
+        circle.Add<Animator>();
+        s.heroRotateCircle[token] = &circle;
+    }
+    std::array<Tokens*, kSeats> tokens = {&s.player1, &s.player2, &s.player3, &s.player4};
+    for (int seat = 0; seat < kSeats; ++seat) {
+        const Vec2 yard = OnBoard({2.5f, 2.5f}, seat);
+        for (int token = 0; token < kTokens; ++token) {
+            const Vec2 rest = yard + Vec2{token % 2 ? 28.0f : -28.0f, token < 2 ? 28.0f : -28.0f};
+            std::string name(kTokenNamePrefix[seat]);
+            name += static_cast<char>('1' + token);
+            GameObject& hero = ButtonBox(scene, board, name, rest, {26, 26}, palette::kSeat[seat], {}, "ClickDiceSelect");
+            hero.Get<Image>()->sprite = TokenDisc();
+            hero.Add<Animator>();
+            (*tokens[seat])[token] = &hero;
+        }
+    }
+    s.winAnimationObj = &Node(board, "winAnimationObj", {0, 0}, {80, 80});
+    s.winAnimationObj->Add<Animator>();
+}
+
+void BuildCorners(Scene& scene, GameObject& screen, LudoScene& s) {
+    for (int slot = 0; slot < kSeats; ++slot) {
+        const Vec2 c = kCorner[slot];
+        s.playerObjects[slot] = &Box(screen, Indexed("playerObjects", slot), c + Vec2{Inward(slot) * 45, 0}, {250, 160},
+                                     palette::kPanel, false);
+    }
+    // Drawn in this order: highlight, turn bar, avatar, texts, the big die, the dice buttons
+    // above it (the big die shows once the button hides), the skip notices.
+    for (int seat = 0; seat < kSeats; ++seat) {
+        Color ring = palette::kSeat[seat];
+        ring.a = 0.55f;
+        GameObject& highlight = Box(screen, Indexed("boardAnimObj", seat), kCorner[seat], {104, 104}, ring);
+        highlight.Add<Animator>();
+        s.boardAnimObj[seat] = &highlight;
+    }
+    s._bar = Ref<Image>(Box(screen, "_bar", kCorner[0], {108, 108}, palette::kGold, false));
+    s._bar->sprite = Ring();
+    s._bar->fillAmount = 0;
+    for (int seat = 0; seat < kSeats; ++seat) {
+        const Vec2 c = kCorner[seat];
+        const float in = Inward(seat);
+        s.avatarPlayer[seat] = Ref<Image>(Box(screen, Indexed("avatarPlayer", seat), c, {80, 80}, palette::kText));
+        s.avatarPlayer[seat]->sprite = SeatAvatar(seat);
+        s.PlayerNameAvatarTxt[seat] =
+            Ref<Text>(Label(screen, Indexed("PlayerNameAvatarTxt", seat), c + Vec2{0, -62}, {130, 26}, "", 18));
+        s.scoreTxt[seat] =
+            Ref<Text>(Label(screen, Indexed("scoreTxt", seat), c + Vec2{in * 100, -52}, {70, 26}, "", 20, palette::kGold));
+    }
+    s.diceMainBlackImg = Ref<Image>(Box(screen, "diceMainBlackImg", kCorner[0] + Vec2{95, 0}, {64, 64}, palette::kText, false));
+    s.diceMainBlackImg->sprite = DieFace(1);
+    std::array<std::array<GameObject*, 6>*, kSeats> faces = {&s.diceGifObject, &s.diceGifObject2, &s.diceGifObject3,
+                                                              &s.diceGifObject4};
+    constexpr const char* kFaceNames[kSeats] = {"diceGifObject", "diceGifObject2", "diceGifObject3", "diceGifObject4"};
+    for (int seat = 0; seat < kSeats; ++seat) {
+        GameObject& button = ButtonBox(scene, screen, Indexed("diceBtn", seat), kCorner[seat] + Vec2{Inward(seat) * 95, 0},
+                                       {64, 64}, palette::kSeat[seat], {}, kDiceOperations[seat]);
+        button.Get<Image>()->sprite = DieFace(6);
+        s.diceBtn[seat] = &button;
+        for (int face = 0; face < 6; ++face) {
+            GameObject& image = Box(button, Indexed(kFaceNames[seat], face), {0, 0}, {64, 64}, palette::kText, false);
+            image.Get<Image>()->sprite = DieFace(face + 1);
+            (*faces[seat])[face] = &image;
+        }
+    }
+    for (int seat = 0; seat < kSeats; ++seat) {
+        // Over the board's edge beside the corner, for the two seconds it shows.
+        const Vec2 at = kCorner[seat] + Vec2{Inward(seat) * 45, -Outward(seat) * 100};
+        s.skipObject[seat] = &Box(screen, Indexed("skipObject", seat), at, {240, 36}, palette::kAlert, false);
+        s.skipText[seat] = Ref<Text>(Label(*s.skipObject[seat], Indexed("skipText", seat), {0, 0}, {230, 30}, "", 18));
+    }
+    // The seats' default avatars, for players who have none.
+    GameObject& defaults = Node(screen, "avatarDefaults", {0, 0}, {0, 0}, false);
+    for (int seat = 0; seat < kSeats; ++seat) {
+        s.avatarImg[seat] = Ref<Image>(Box(defaults, Indexed("avatarImg", seat), {0, 0}, {80, 80}, palette::kText));
+        s.avatarImg[seat]->sprite = SeatAvatar(seat);
+    }
+}
 
 }  // namespace
 
 void BuildBoard(Scene& scene, GameObject& canvas, LudoScene& s) {
     GameObject& screen = Box(canvas, "boardScreen", {0, 0}, kCanvas, palette::kBoardScreen);
-    s.gameBoard = &Box(screen, "gameBoard", {0, 0}, {520, 520}, palette::kBoard);
-    for (int token = 0; token < kSeats; ++token)
-        s.heroRotateCircle[token] = &Box(*s.gameBoard, Indexed("heroRotateCircle", token),
-                                         {-75.0f + 50.0f * static_cast<float>(token), 0}, {40, 40},
-                                         palette::kHighlight);
+    ButtonBox(scene, screen, "backBtn", {-225, 452}, {80, 40}, palette::kQuiet, "Back", "ClickBackInGame");
+    s.tTimer = Ref<Text>(Label(screen, "tTimer", {0, 452}, {180, 40}, "", 26, palette::kGold));
+    BuildBoardItself(scene, screen, s);
+    BuildCorners(scene, screen, s);
+    for (int i = 0; i < kBotPictures; ++i) s.botAvatarSprite.push_back(BotFace(i));
+    for (int face = 0; face < 6; ++face) s.diceBlack[face] = DieFace(face + 1);
 
-    // Drawn in this order: highlight ring, turn bar, avatar, dice button.
-    for (int seat = 0; seat < kSeats; ++seat) {
-        Color ring = palette::kSeat[seat];
-        ring.a = 0.55f;
-        GameObject& anim = Box(screen, Indexed("boardAnimObj", seat), kCorner[seat], {104, 104}, ring);
-        anim.Add<Animator>();
-        s.boardAnimObj[seat] = &anim;
-    }
-    GameObject& bar = Box(screen, "_bar", kCorner[0], {94, 94}, palette::kGold, false);
-    s._bar = Ref<Image>(bar);
-    s._bar->fillAmount = 0;
-    for (int seat = 0; seat < kSeats; ++seat) {
-        s.avatarPlayer[seat] =
-            Ref<Image>(Box(screen, Indexed("avatarPlayer", seat), kCorner[seat], {80, 80}, palette::kAvatar));
-        s.diceBtn[seat] = &Box(screen, Indexed("diceBtn", seat), kCorner[seat] + kDiceOffset[seat], {64, 64},
-                               palette::kSeat[seat]);
-    }
+    s.gameStartPanel = &Box(screen, "gameStartPanel", {0, 0}, {380, 110}, palette::kShade, false);
+    Label(*s.gameStartPanel, "Text", {0, 0}, {360, 60}, "Get ready!", 34, palette::kGold);
+    s.playNotificationPanel = &Box(screen, "playNotificationPanel", {0, 150}, {380, 110}, palette::kPanel, false);
+    Label(*s.playNotificationPanel, "Text", {0, 25}, {360, 36}, "Room number", 22);
+    s.playFriendsIdTxt = Ref<Text>(Label(*s.playNotificationPanel, "playFriendsIdTxt", {0, -20}, {360, 44}, "", 32,
+                                         palette::kGold));
 }
 
 }  // namespace vd::layout

@@ -61,10 +61,12 @@ GameObject& Field(GameObject& parent, std::string name, Vec2 position, Vec2 size
 
 // The panel groups, in the order ludo_layout.cpp builds them.
 void BuildBoard(Scene& scene, GameObject& canvas, LudoScene& s);
+void BuildSearch(Scene& scene, GameObject& canvas, LudoScene& s);
 void BuildGameModes(Scene& scene, GameObject& menu, LudoScene& s);
 void BuildLobby(Scene& scene, GameObject& menu, LudoScene& s);
 void BuildProfile(Scene& scene, GameObject& menu, LudoScene& s);
 void BuildWallet(Scene& scene, GameObject& menu, LudoScene& s);
+void BuildMatchPanels(Scene& scene, GameObject& canvas, LudoScene& s);
 void BuildLogin(Scene& scene, GameObject& canvas, LudoScene& s);
 void BuildSettings(Scene& scene, GameObject& canvas, LudoScene& s);
 void BuildSocial(Scene& scene, GameObject& canvas, LudoScene& s);

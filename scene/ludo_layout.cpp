@@ -11,11 +11,13 @@ void BuildLudoLayout(Scene& scene, LudoScene& s) {
     canvas.SetSize(kCanvas);
 
     BuildBoard(scene, canvas, s);
+    BuildSearch(scene, canvas, s);
     s.MenuScreenObj = &Box(canvas, "MenuScreenObj", {0, 0}, kCanvas, palette::kMenu);
     BuildGameModes(scene, *s.MenuScreenObj, s);
     BuildLobby(scene, *s.MenuScreenObj, s);
     BuildProfile(scene, *s.MenuScreenObj, s);
     BuildWallet(scene, *s.MenuScreenObj, s);
+    BuildMatchPanels(scene, canvas, s);
     BuildLogin(scene, canvas, s);
     BuildSettings(scene, canvas, s);
     BuildSocial(scene, canvas, s);

@@ -55,12 +55,16 @@ public:
     void CopyToClipboard(std::string str) override { sharing.CopyToClipboard(std::move(str)); }
     void WhatsAppMe(std::string_view text) override { sharing.WhatsAppMe(text); }
     void referCommission() override { wallet.referCommission(); }
+    void ClickBackMenu() override { gameOver.ClickBackMenu(); }
 
     // For tests and tools.
     LudoScene& objects() { return objects_; }
     LudoState& state() { return state_; }
     net::Socket& socket() { return socket_; }
     const Board& routes() const { return board; }
+    const Turns& turnState() const { return turns; }
+    const Movement& walks() const { return movement; }
+    const GameOver& results() const { return gameOver; }
     float loadingCount() const { return lifecycle.loadingCount(); }
     const Notifications& inbox() const { return notifications; }
     const OtpStep& codeStep() const { return otpStep; }

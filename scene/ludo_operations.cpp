@@ -34,7 +34,18 @@ void LudoManager::RegisterOperations() {
 
     // Private rooms.
 
-    // Match: board, turns, game over.
+    // Match: the dice buttons, the token choice, leaving the table.
+    ops.Add("ClickDiceRotate", [this] { turns.ClickDiceRotate(); });
+    ops.Add("ClickDiceRotate2", [this] { turns.ClickDiceRotate(); });
+    ops.Add("ClickDiceRotate3", [this] { turns.ClickDiceRotate(); });
+    ops.Add("ClickDiceRotate4", [this] { turns.ClickDiceRotate(); });
+    ops.Add("ClickDiceSelect", [this] { turns.ClickDiceSelect(); });
+    ops.Add("ClickBackInGame", [this] { gameOver.ClickBackInGame(); });
+    ops.Add("ClickInGameClose", [this] { gameOver.ClickInGameClose(); });
+    ops.Add("ClickInGameLeaveRoom", [this] { gameOver.ClickInGameLeaveRoom(); });
+    ops.Add("ClickLeaveRoom", [this] { gameOver.ClickLeaveRoom(); });
+    ops.Add("ClickBackMenu", [this] { gameOver.ClickBackMenu(); });
+    ops.Add("Reset", [this] { gameOver.Reset(); });
 
     // Profile and avatar.
     ops.Add("ClickProfileBtn", [this] { profile.ClickProfileBtn(); });

@@ -118,7 +118,7 @@ TEST_F(StartupTest, BuildsTheFourRoutes) {
     for (int seat = 0; seat < kSeats; ++seat) {
         const Route& route = *board.RouteOf(seat);
         const int skipped = 13 * seat;  // the track cell just behind the seat's start
-        for (int r = 0; r < kRouteLength; ++r) EXPECT_NE(route[r], skipped) << seat << " " << r;
+        for (int r = 0; r < routes::kRouteLength; ++r) EXPECT_NE(route[r], skipped) << seat << " " << r;
         EXPECT_EQ(route[56], 57 + 6 * seat);
     }
 }

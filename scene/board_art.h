@@ -1,0 +1,24 @@
+#pragma once
+// The match's pictures, drawn in code until the scene has art of its own: die faces, the round
+// token and highlight shapes, the bots' faces, the seats' default avatars and the empty search
+// slot. Shapes are white where an image's colour should tint them.
+
+#include "engine/components.h"
+
+namespace vd::layout {
+
+inline constexpr int kBotPictures = 8;
+
+// The face showing `pips` (1 to 6): black pips on white.
+SpriteRef DieFace(int pips);
+// A white disc with a darker rim (tokens), and a white ring (the movable-token circles).
+SpriteRef TokenDisc();
+SpriteRef Ring();
+// Bot i's picture, 0 <= i < kBotPictures.
+SpriteRef BotFace(int i);
+// The picture of a seat without an avatar: a figure in the seat's colour.
+SpriteRef SeatAvatar(int seat);
+// The picture of a search slot no player has taken yet.
+SpriteRef EmptySlot();
+
+}  // namespace vd::layout
