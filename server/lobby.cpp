@@ -72,7 +72,6 @@ void Lobby::Register(Dispatcher& dispatcher) {
     static constexpr EventRow<Lobby> kEvents[] = {
         {"GetDocuments", Access::Anyone, &Lobby::OnGetDocuments},
         {"AddUserTournaments", Access::SignedIn, &Lobby::OnAddUserTournaments},
-        {"VerifyChips", Access::SignedIn, &Lobby::OnVerifyChips},
     };
     dispatcher.AddTable(*this, kEvents);
 }
@@ -200,23 +199,6 @@ void Lobby::OnAddUserTournaments(const Call& call) {
     }
     if (!avatar->empty()) SetAvatar(s_.store(), account->id, *avatar);
     if (t->entry > 0) s_.PushBalance(call.account, Purse::Chips);
-}
-
-// The roulette lobby reports the chips the player takes to the table; the settlement comes
-// with the roulette's own events.
-void Lobby::OnVerifyChips(const Call& call) {
-    const auto text = call.fields.Text("entryFee", 16);
-    const auto chips = text ? ParseRupees(*text) : std::nullopt;
-    if (!chips) return call.Refuse("bad entryFee field");
-    const auto account = s_.FindAccount(call.account);
-    if (!account) return call.Refuse("the account is gone");
-    if (*chips > account->chips) {
-        call.Refuse("the chips balance is below the roulette entry");
-        return s_.PushBalance(call.account, Purse::Chips);
-    }
-    auto st = s_.store().Prepare("INSERT INTO roulette_entries (account_id, chips, at) VALUES (?1, ?2, ?3)");
-    st.Bind(1, account->id).Bind(2, *chips).Bind(3, s_.Now());
-    if (!st.Run()) call.Refuse("the store failed");
 }
 
 void Lobby::Tick() {

@@ -5,8 +5,6 @@
 // entry fee in a ledger transaction; one waiting tournament per player at a time. Near the
 // start the joined player gets "starting" rows with the seconds left; at the start the people
 // are seated in tables of the tournament's size and handed to the match engine.
-//
-// "VerifyChips" (the roulette lobby's entry) is checked against the balance and recorded.
 
 #include <cstdint>
 #include <string>
@@ -28,7 +26,6 @@ public:
 
     void OnGetDocuments(const Call& call);
     void OnAddUserTournaments(const Call& call);
-    void OnVerifyChips(const Call& call);
 
     // Once a second: pushes "starting" rows to the players of the tournaments about to start
     // and starts those that are due.

@@ -117,6 +117,19 @@ CREATE TABLE referral_commissions (
     at INTEGER NOT NULL
 );
 )sql"},
+    {"roulette sessions", R"sql(
+ALTER TABLE roulette_entries ADD COLUMN state TEXT NOT NULL DEFAULT 'closed'
+    CHECK (state IN ('open', 'closed', 'lapsed'));
+ALTER TABLE roulette_entries ADD COLUMN last_report_at INTEGER NOT NULL DEFAULT 0;
+CREATE UNIQUE INDEX one_open_roulette_session ON roulette_entries(account_id) WHERE state = 'open';
+CREATE TABLE roulette_reports (
+    id INTEGER PRIMARY KEY,
+    session_id INTEGER NOT NULL REFERENCES roulette_entries(id),
+    kind TEXT NOT NULL CHECK (kind IN ('win', 'end')),
+    amount INTEGER NOT NULL CHECK (amount >= 0),
+    at INTEGER NOT NULL
+);
+)sql"},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "server/profile.h"
 #include "server/rooms.h"
 #include "server/wallet.h"
+#include "server/roulette.h"
 
 namespace vd::server {
 namespace {
@@ -40,6 +41,7 @@ Server::Server(ServerOptions options)
       accounts_(std::make_unique<Accounts>(services_)),
       lobby_(std::make_unique<Lobby>(services_)),
       rooms_(std::make_unique<Rooms>(services_)),
+      roulette_(std::make_unique<RouletteSessions>(services_)),
       sms_(std::make_unique<SmsGateway>()),
       payments_(std::make_unique<Payments>(services_)),
       legalPages_(std::make_unique<LegalPages>()),
@@ -65,6 +67,7 @@ Server::Server(ServerOptions options)
     rooms_->Register(dispatcher_);
     wallet_->Register(dispatcher_);
     profile_->Register(dispatcher_);
+    roulette_->Register(dispatcher_);
     InstallHeartbeat();
     InstallRoutes();
 }

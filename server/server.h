@@ -1,7 +1,7 @@
 #pragma once
 // vandoro-server: the local game server that stands in for the operator's. It owns the
-// transport, the store and the areas of the game (accounts, lobby, private rooms, the SMS
-// stand-in, payments, the legal pages), each with one table of the events or routes it
+// transport, the store and the areas of the game (accounts, lobby, private rooms, the roulette
+// sessions, the SMS stand-in, payments, the legal pages), each with one table of the events or routes it
 // answers, and hands full tables to the match engine through MatchHost.
 //
 // Rules: every piece of behaviour runs on the transport's io thread (event handlers, HTTP
@@ -43,6 +43,7 @@ struct ServerOptions {
 class Accounts;
 class Lobby;
 class Rooms;
+class RouletteSessions;
 class Payments;
 class LegalPages;
 class Wallet;
@@ -114,6 +115,7 @@ private:
     std::unique_ptr<Accounts> accounts_;
     std::unique_ptr<Lobby> lobby_;
     std::unique_ptr<Rooms> rooms_;
+    std::unique_ptr<RouletteSessions> roulette_;
     std::unique_ptr<SmsGateway> sms_;
     std::unique_ptr<Payments> payments_;
     std::unique_ptr<LegalPages> legalPages_;

@@ -276,25 +276,6 @@ TEST_F(LobbyTest, EntriesWhoseStartWasMissedAreRefundedNotStarted) {
     EXPECT_EQ(Chips("9876500001"), 5000);
 }
 
-TEST_F(LobbyTest, VerifyChipsIsCheckedAgainstTheBalanceAndRecorded) {
-    struct Case {
-        const char* fee;
-        bool recorded;
-    } cases[] = {{"10", true}, {"50", true}, {"50.5", false}, {"ten", false}, {"-5", false}, {"", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fee);
-        TestObject r;
-        r.email = Email("9876500001");
-        r.entryFee = c.fee;
-        Send(kAsha, "VerifyChips", r);
-        auto st = server->services().store().Prepare("SELECT COUNT(*) FROM roulette_entries WHERE chips = ?1");
-        st.Bind(1, static_cast<std::int64_t>(c.recorded ? std::stoi(c.fee) * 100 : -1));
-        ASSERT_TRUE(st.Next());
-        EXPECT_EQ(st.Int(0), c.recorded ? 1 : 0);
-    }
-    EXPECT_EQ(Chips("9876500001"), 5000) << "the roulette settles its own chips";
-}
-
 TEST(LobbyClock, CountdownTextAndNextStart) {
     EXPECT_EQ(server::CountdownText(0), "00:00");
     EXPECT_EQ(server::CountdownText(59), "00:59");
