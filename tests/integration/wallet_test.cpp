@@ -1,0 +1,191 @@
+// The wallet end to end: a real vandoro client, headless and steered through its script input,
+// against a real vandoro-server on loopback. The player registers, earns a referral commission
+// when a friend registers with their code, adds money through the local payment page (opened
+// through BROWSER, fetched and paid as a browser would), sets a UPI address, has a withdrawal
+// above the winnings refused, withdraws within them, and finds it in the history.
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/test_object.h"
+#include "integration/child_process.h"
+#include "integration/link_harness.h"
+#include "net/curl_http.h"
+#include "net/json.h"
+
+namespace vd::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kNumber = "9876500011";
+constexpr const char* kFriend = "9876500012";
+
+bool Exists(const char* path) { return std::filesystem::exists(path); }
+
+std::optional<int> ListeningPort(ChildProcess& server) {
+    auto line = server.WaitForLine("listening on ", 10s);
+    if (!line) return std::nullopt;
+    std::smatch m;
+    if (!std::regex_match(*line, m, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) return std::nullopt;
+    return std::stoi(m[1]);
+}
+
+HttpResult Fetch(net::CurlHttpClient& http, std::shared_ptr<HttpRequest> request) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!request->done() && std::chrono::steady_clock::now() < deadline) {
+        http.Poll();
+        std::this_thread::sleep_for(2ms);
+    }
+    return request->done() ? request->result() : HttpResult{true, 0, {}, "timed out"};
+}
+
+// Polls `check` on the file's text until it gives something or the time is up.
+std::string AwaitInFile(const std::filesystem::path& file, const std::function<std::string(const std::string&)>& check,
+                        std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (std::string found = check(ReadFile(file)); !found.empty()) return found;
+        std::this_thread::sleep_for(50ms);
+    }
+    return {};
+}
+
+std::string Match(const std::string& text, const std::string& pattern) {
+    std::smatch m;
+    return std::regex_search(text, m, std::regex(pattern)) ? std::string(m[1]) : std::string();
+}
+
+class WalletEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Exists(VANDORO_CLIENT_BIN) || !Exists(VANDORO_SERVER_BIN)) GTEST_SKIP() << "the programs are not built";
+        for (const char* sub : {"client", "server"}) std::filesystem::create_directories(dir.path() / sub);
+    }
+    void TearDown() override {
+        if (hadBrowser_) setenv("BROWSER", browser_.c_str(), 1);
+        else unsetenv("BROWSER");
+    }
+
+    std::filesystem::path Path(std::string_view name) const { return dir.path() / name; }
+    void Write(std::string_view name, const std::string& text) const { std::ofstream(Path(name)) << text; }
+    void Steer(ChildProcess& client, std::initializer_list<std::string> lines) {
+        for (const std::string& line : lines) ASSERT_TRUE(client.Send(line)) << "the client stopped reading: " << line;
+    }
+
+    // The browser the client opens addresses with: a small program that writes down each one.
+    void InstallFetcher() {
+        const auto fetcher = Path("fetcher");
+        Write("fetcher", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + Path("opened.txt").string() + "\"\n");
+        std::filesystem::permissions(fetcher, std::filesystem::perms::owner_all);
+        if (const char* old = std::getenv("BROWSER")) browser_ = old, hadBrowser_ = true;
+        setenv("BROWSER", (fetcher.string() + " %s").c_str(), 1);
+    }
+
+    TempDir dir;
+    std::string browser_;
+    bool hadBrowser_ = false;
+};
+
+TEST_F(WalletEndToEnd, DepositThroughThePaymentPageWithdrawWithinTheWinningsAndSeeItInTheHistory) {
+    Write("server.toml", "[account]\nsignup_bonus = 200\n");
+    ChildProcess server({VANDORO_SERVER_BIN, "--port", "0", "--data-dir", Path("server").string(), "--config",
+                         Path("server.toml").string()},
+                        Path("server.out"), Path("server.err"));
+    const auto port = ListeningPort(server);
+    ASSERT_TRUE(port) << server.errors();
+    const std::string address = "127.0.0.1:" + std::to_string(*port);
+    Write("client.toml", "[server]\nreconnectTime = 500\n[addresses]\nsms_send_url = \"http://" + address +
+                             "/send/\"\ndomain_url = \"" + address + "\"\n");
+    InstallFetcher();
+    ChildProcess client({VANDORO_CLIENT_BIN, "--headless", "--data-dir", Path("client").string(), "--config",
+                         Path("client.toml").string(), "--server", "ws://" + address, "--script", "-"},
+                        Path("client.out"), Path("client.err"), true);
+    ASSERT_TRUE(client.started());
+
+    // Registration through the code step, with the code from the server's outbox.
+    Steer(client, {"wait-for loginScreen active 20", std::string("type phoneNumber ") + kNumber, "press loginSubmitBtn",
+                   "wait-for otpPanel active 20"});
+    net::CurlHttpClient http;
+    const std::string base = "http://" + address;
+    std::string code;
+    for (auto until = std::chrono::steady_clock::now() + 20s; code.empty() && std::chrono::steady_clock::now() < until;) {
+        code = Match(Fetch(http, http.Get(base + "/outbox", 5)).body, std::string("91") + kNumber + R"re(","message":"[^"]*OTP is (\d{6}) )re");
+        if (code.empty()) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(code.empty()) << client.errors();
+    Steer(client, {"type otpField " + code, "press verifyBtn", "wait-for registerReferPanel active 10",
+                   "type regNameField2 AshaRao", "press registerBtn", "wait-text playerCashTxt ₹200",
+                   "call ClickReferEarnBtn", "dump " + Path("refer.json").string()});
+    const std::string referral = AwaitInFile(
+        Path("refer.json"), [](const std::string& d) { return Match(d, R"re(/referCopyTxt"[^}]*"text":"([A-Z0-9]{8})")re"); },
+        30s);
+    ASSERT_FALSE(referral.empty()) << client.errors();
+
+    // A friend registers with the code; their first report pays the player 5 % of 200 chips.
+    LinkClient friendLink(LoopbackLink(*port), {"VerifyUser"});
+    friendLink.socket().Connect();
+    ASSERT_TRUE(friendLink.WaitFor("connect", 1, 10s));
+    TestObject registration;
+    registration.name = "Ravi";
+    registration.mobile = kFriend;
+    registration.email = std::string(kFriend) + "@vandoro.test";
+    registration.deviceID = "friend-device";
+    registration.refer = referral;
+    Emit(friendLink.socket(), "RegisterAvailable", registration);
+    ASSERT_TRUE(friendLink.RunUntil([&] { return !friendLink.seen().empty() && friendLink.seen().back().starts_with("VerifyUser"); }, 10s));
+    TestObject report;
+    report.commission = "10";
+    Emit(friendLink.socket(), "ReferCommission", report);
+    friendLink.RunFor(200ms);
+    Steer(client, {"call ClickReferEarnBack", "wait-text playerWCashTxt 10"});
+
+    // Adding money: the page opens through BROWSER, is fetched and paid as a browser would.
+    Steer(client, {"call ClickInApp", "type moneyInput 250", "call addMoney"});
+    const std::string opened = AwaitInFile(Path("opened.txt"), [](const std::string& t) { return Match(t, R"((\S+))"); }, 20s);
+    ASSERT_EQ(opened, base + "/payments?email=" + kNumber + "%40vandoro.test&amount=250&mobile=" + kNumber);
+    const HttpResult page = Fetch(http, http.Get(opened, 5));
+    ASSERT_EQ(page.status, 200) << page.body;
+    const std::string token = Match(page.body, R"re(name="token" value="([0-9a-f]{32})")re");
+    ASSERT_FALSE(token.empty()) << page.body;
+    const HttpClient::Form pay = {{"email", std::string(kNumber) + "@vandoro.test"}, {"amount", "250"},
+                                  {"mobile", kNumber}, {"token", token}};
+    EXPECT_EQ(Fetch(http, http.PostForm(base + "/payments", pay, 5)).status, 200);
+    EXPECT_EQ(Fetch(http, http.PostForm(base + "/payments", pay, 5)).status, 409) << "a token pays once";
+    // 200 of the bonus, 10 for the friend's registration, 250 paid.
+    Steer(client, {"wait-text playerCashTxt ₹460", "call ClickBackInApp", "wait-for loadingImg inactive 10",
+                   "wait-text playerCashTxt ₹460"});
+
+    // The UPI address through the profile, confirmed by the server.
+    Steer(client, {"call ClickProfileBtn", "call profileEdit UpiEdit", "type profileEditField asha@okbank",
+                   "call profileEditSubmit", "wait-text profileUpiTxt asha@okbank", "call ClickProfileBtnCancel"});
+
+    // Above the winnings: refused on the spot, nothing sent. Within them: paid out.
+    Steer(client, {"call ClickWalletBtn", "wait-text walletwCashTxt ₹10", "call ClickWithdrawBtn",
+                   "type withdrawField 11", "call ClickWithDrawSubmit UpiBtn",
+                   "wait-text withDrawStatusTxt Cash not available", "type withdrawField 6",
+                   "call ClickWithDrawSubmit UpiBtn", "wait-text withDrawStatusTxt success",
+                   "wait-text availableCashTxt 4", "wait-text playerWCashTxt 4", "call ClickWithDrawBack",
+                   "call clickTransactionHistory", "wait-text historyListObjects[0]/Method Withdrawal (UPI)",
+                   "wait-text historyListObjects[0]/Amount -₹6", "wait-text historyListObjects[1]/Method Deposit",
+                   "wait-text historyListObjects[1]/Amount +₹250",
+                   "wait-text historyListObjects[2]/Method Referral commission",
+                   "wait-text historyListObjects[3]/Method Referral bonus",
+                   "wait-text historyListObjects[4]/Method Bonus", "wait-text historyListObjects[4]/Amount +₹200",
+                   "dump " + Path("history.json").string(), "quit"});
+    ASSERT_EQ(client.WaitExit(90s), 0) << client.errors();
+    const std::string history = ReadFile(Path("history.json"));
+    EXPECT_EQ(history.find("historyListObjects[5]"), std::string::npos) << "the refused withdrawal left no row";
+    EXPECT_EQ(ReadFile(Path("client") / "vandoro.log").find(token), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vd::test
