@@ -179,10 +179,7 @@ void Lobby::OnAddUserTournaments(const Call& call) {
     {
         Transaction tx(s_.store());
         if (!tx.ok()) return call.Refuse("the store is busy");
-        auto waiting = s_.store().Prepare(
-            "SELECT 1 FROM tournament_entries WHERE account_id = ?1 AND state = 'waiting'");
-        waiting.Bind(1, account->id);
-        alreadyJoined = waiting.Next();
+        alreadyJoined = WaitingForATable(s_.store(), account->id);
         if (!alreadyJoined) {
             paid = t->entry == 0 || s_.ChangeBalance({account->id, Purse::Chips, -t->entry, "entry_fee", reference});
             auto insert = s_.store().Prepare(

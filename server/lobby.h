@@ -2,7 +2,8 @@
 // The tournament lobby. Each configured tournament starts every start_every_minutes on the
 // clock (aligned to the epoch, so a restart keeps the times); "GetDocuments" answers one row
 // per tournament with the countdown to its next start and a closing row. Joining takes the
-// entry fee in a ledger transaction; one waiting tournament per player at a time. Near the
+// entry fee in a ledger transaction; a player waits for one table at a time (a tournament or a
+// private room), a second join is "AlreadyJoined". Near the
 // start the joined player gets "starting" rows with the seconds left; at the start the people
 // are seated in tables of the tournament's size and handed to the match engine.
 

@@ -48,13 +48,6 @@ std::vector<Member> Members(Store& store, std::int64_t roomId) {
     return out;
 }
 
-bool InOtherOpenRoom(Store& store, std::int64_t accountId) {
-    auto st = store.Prepare(
-        "SELECT 1 FROM room_members m JOIN rooms r ON r.id = m.room_id WHERE m.account_id = ?1 AND r.state = 'open'");
-    st.Bind(1, accountId);
-    return st.Next();
-}
-
 bool SetState(Store& store, std::int64_t roomId, std::string_view state) {
     auto st = store.Prepare("UPDATE rooms SET state = ?1 WHERE id = ?2");
     st.Bind(1, state).Bind(2, roomId);
@@ -117,8 +110,8 @@ void Rooms::Create(const Call& call, const AccountRecord& account) {
     {
         Transaction tx(s_.store());
         if (!tx.ok()) return Answer(call, false);
-        if (InOtherOpenRoom(s_.store(), account.id)) {
-            call.Refuse("the player already waits in an open room");
+        if (WaitingForATable(s_.store(), account.id)) {
+            call.Refuse("the player already waits for another table");
             return Answer(call, false);
         }
         if (OpenRoom(s_.store(), wanted.number)) {
@@ -156,8 +149,8 @@ void Rooms::Join(const Call& call, const AccountRecord& account) {
         for (const auto& m : members)
             if (m.email == account.email) return Answer(call, true);  // a second tap
         if (members.size() >= static_cast<std::size_t>(room->seats)) return Answer(call, false);
-        if (InOtherOpenRoom(s_.store(), account.id)) {
-            call.Refuse("the player already waits in an open room");
+        if (WaitingForATable(s_.store(), account.id)) {
+            call.Refuse("the player already waits for another table");
             return Answer(call, false);
         }
         seated = Seat(s_, *room, account) && tx.Commit();

@@ -3,9 +3,9 @@
 // client drew, for 2 or 4 seats and the typed entry, and seats the creator; with join "yes" it
 // seats the player in the open room of that number. Each seat pays the entry in a ledger
 // transaction. "RoomNotAvailable" answers "yes" when seated and "no" for a wrong, taken or full
-// number, a bad entry or too little balance. A full room goes to the match engine like a
-// tournament table, the winner taking the pot; a room not filled within kRoomLifetimeSeconds
-// is closed and its entries refunded.
+// number, a bad entry, too little balance, or a player already waiting for another table. A
+// full room goes to the match engine like a tournament table, the winner taking the pot; a
+// room not filled within kRoomLifetimeSeconds is closed and its entries refunded.
 //
 // The sign-in's "Room" (no play_friends, zeros) is not a room request and is only logged.
 

@@ -96,6 +96,13 @@ TEST_F(RoomsTest, RefusalsAnswerNoAndTakeNothing) {
         {"a taken number", kMeera, [](RoomsTest& t) { t.Create(kMeera, "23456", "2", "5"); }},
         {"an entry above the balance", kMeera, [](RoomsTest& t) { t.Create(kMeera, "45678", "2", "500"); }},
         {"a second open room", kAsha, [](RoomsTest& t) { t.Create(kAsha, "45678", "2", "5"); }},
+        {"a player waiting for a tournament", kMeera, [](RoomsTest& t) {
+             TestObject join;
+             join.tournamentID = "t1";  // free in the defaults
+             join.email = Email("9876500003");
+             t.Send(kMeera, "AddUserTournaments", join);
+             t.JoinRoom(kMeera, "23456");
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,6 +113,14 @@ TEST_F(RoomsTest, RefusalsAnswerNoAndTakeNothing) {
     }
     EXPECT_EQ(Chips("9876500001"), 4500);
     EXPECT_TRUE(host.tables.empty());
+    // ...and one seated in a room is not let into a tournament.
+    TestObject join;
+    join.tournamentID = "t2";
+    join.email = Email("9876500001");
+    sink.sent.clear();
+    Send(kAsha, "AddUserTournaments", join);
+    EXPECT_THAT(sink.NamesTo(kAsha), ElementsAre("AlreadyJoined"));
+    EXPECT_EQ(Chips("9876500001"), 4500);
 
     // A second tap on join keeps the seat and charges nothing more.
     JoinRoom(kRavi, "23456");

@@ -66,7 +66,7 @@ public:
 };
 
 class ServerTest : public ::testing::Test {
-protected:
+public:
     // A time on every tournament's cycle boundary (a multiple of 15 minutes).
     static constexpr std::int64_t kStart = 1'800'000'000;
 
