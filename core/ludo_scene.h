@@ -32,6 +32,7 @@ inline constexpr int kSeats = 4;
 inline constexpr int kTokens = 4;       // per seat
 inline constexpr int kBoardCells = 76;  // the shared track 0 to 51, then four home columns of six
 inline constexpr int kLobbySlots = 15;
+inline constexpr int kLobbyFilters = 5;
 
 struct LudoScene {
     explicit LudoScene(AudioDevice& audio)
@@ -136,12 +137,45 @@ struct LudoScene {
     GameObject* historyItemTemplate = nullptr;
     GameObject* historyScrollContent = nullptr;
 
-    // Tournament lobby: the row template and the list the rows live in.
+    // Tournament lobby: the list with its row template and category filters, the prize
+    // table, the waits for a joined tournament, quick play's search and the roulette lobby.
     GameObject* LobbyPanel = nullptr;
     GameObject* scrollItemTemplate = nullptr;
     GameObject* scrollContent = nullptr;
     std::array<GameObject*, kLobbySlots> lobbyTableObj{};  // made at start-up
-    GameObject* rouletteLobby = nullptr;  // where a player back from the roulette lands
+    std::array<GameObject*, kLobbyFilters> lobbyFilterBtn{};  // named "All", "1v1", "1winner"...
+    GameObject* priceDistriPanel = nullptr;
+    Ref<Text> prizePlayerTxt;
+    Ref<Text> prizeEntryTxt;
+    Ref<Text> prizeFirstTxt;
+    Ref<Text> prizeSecondTxt;
+    Ref<Text> prizeThirdTxt;
+    Ref<Text> prizeFourTxt;
+    GameObject* stayPanel = nullptr;  // joined, waiting for the start
+    GameObject* stayAlertPanel = nullptr;
+    GameObject* tournamentStartPage = nullptr;
+    GameObject* startingGamePanel = nullptr;
+    Ref<Text> startTimerTxt;
+    Ref<Text> boardPrizePoolTxt;
+    GameObject* rouletteLobby = nullptr;  // also where a player back from the roulette lands
+    GameObject* rouletteHowtoPay = nullptr;
+
+    // Private rooms: the play-with-friends panel with its two tabs and forms (the room-number
+    // notice the creator sees once seated is the match's).
+    GameObject* privateTablePanel = nullptr;
+    Ref<Image> friendsJoinBtn;
+    Ref<Image> friendsCreateBtn;
+    GameObject* friendsJoinPanel = nullptr;
+    GameObject* friendsCreatePanel = nullptr;
+    SpriteRef friendsBtnSprite1;  // a tab's look, not selected
+    SpriteRef friendsBtnSprite2;  // selected
+    Ref<Image> friends2Btn;
+    Ref<Image> friends4Btn;
+    SpriteRef friend2Sprite;  // a seat button's look, selected
+    SpriteRef friend4Sprite;  // not selected
+    Ref<InputField> friendsEntryAmountField;
+    Ref<InputField> friendsRoomIdField;
+    Ref<Text> roomNotAvailableTxt;
 
     // Match (match/): the board, the seats' corners, the dice, the result screen. Per-seat
     // arrays are indexed by seat; playerObjects by screen slot, heroRotateCircle and the token

@@ -116,4 +116,11 @@ private:
     std::string playing_;
 };
 
+// Makes its object a window onto its first child, the content: the object's children show and
+// take taps only inside its rectangle, and a drag or the mouse wheel moves the content up and
+// down (engine/scroll.h) within what the content's active children cover.
+struct ScrollRect {
+    float wheelStep = 60;  // scene units per notch of the wheel
+};
+
 }  // namespace vd

@@ -53,7 +53,7 @@ public:
     Vec2 size() const { return size_; }
     void SetSize(Vec2 s) { size_ = s; }
 
-    // Components: Text, Image, Button, InputField, Toggle, Animator.
+    // Components: Text, Image, Button, InputField, Toggle, Animator, ScrollRect.
     template <class C> C* Get() const;
     template <class C> C& Add();  // returns the existing one when present
     template <class C> void Remove();
@@ -82,6 +82,7 @@ private:
     std::unique_ptr<InputField> input_;
     std::unique_ptr<Toggle> toggle_;
     std::unique_ptr<Animator> animator_;
+    std::unique_ptr<ScrollRect> scroll_;
 
     template <class C> std::unique_ptr<C>& slot();
     template <class C> const std::unique_ptr<C>& slot() const {
@@ -95,9 +96,10 @@ template <class C> std::unique_ptr<C>& GameObject::slot() {
     else if constexpr (std::is_same_v<C, Button>) return button_;
     else if constexpr (std::is_same_v<C, InputField>) return input_;
     else if constexpr (std::is_same_v<C, Toggle>) return toggle_;
+    else if constexpr (std::is_same_v<C, Animator>) return animator_;
     else {
-        static_assert(std::is_same_v<C, Animator>, "not a component");
-        return animator_;
+        static_assert(std::is_same_v<C, ScrollRect>, "not a component");
+        return scroll_;
     }
 }
 template <class C> C* GameObject::Get() const { return slot<C>().get(); }

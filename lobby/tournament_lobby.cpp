@@ -1,8 +1,46 @@
 #include "lobby/tournament_lobby.h"
 
+#include <algorithm>
 #include <string>
 
+#include "core/format.h"
+#include "core/short_notice.h"
+#include "core/ludo_values.h"
+#include "core/test_object.h"
+#include "engine/log.h"
+#include "engine/scroll.h"
+
 namespace vd {
+namespace {
+
+constexpr Color kOpen{0, 1, 0, 1};
+constexpr Color kClosed{1, 0, 0, 1};
+constexpr double kRefreshRate = 4;  // the refresh wait per second: a quarter second
+
+// The filter buttons by object name, and the category each selects.
+struct Filter {
+    std::string_view button;
+    std::string_view category;
+};
+constexpr Filter kFilters[kLobbyFilters] = {
+    {"All", "All"}, {"1v1", "1v1 Battle"}, {"1winner", "1 Winners"}, {"2winner", "2 Winners"}, {"3winner", "3 Winners"},
+};
+
+// A panel shown for two seconds, counted as the short notice counts them; showing it again
+// restarts the two seconds.
+void ShowForTwoSeconds(const LudoContext& ctx, GameObject& panel) {
+    panel.SetActive(true);
+    ctx.sequencer.StopAll(&panel);
+    ctx.sequencer.Start(&panel, alreadyJoinedPanelFunc(panel, ctx.time()));
+}
+
+template <class C>
+C* ChildComponent(GameObject& row, std::string_view child) {
+    GameObject* o = row.Find(child);
+    return o ? o->Get<C>() : nullptr;
+}
+
+}  // namespace
 
 void TournamentLobby::CreateRows() {
     LudoScene& s = ctx_.scene;
@@ -15,12 +53,216 @@ void TournamentLobby::CreateRows() {
         row.SetLocalPosition(rowTemplate.localPosition() - Vec2{0, pitch * static_cast<float>(slot)});
         row.SetActive(false);
         s.lobbyTableObj[slot] = &row;
+        slots_[slot] = Slot{ChildComponent<Text>(row, "EntryAmt"), ChildComponent<Text>(row, "WinAmt"),
+                            ChildComponent<Text>(row, "name"),     ChildComponent<Text>(row, "Timer"),
+                            ChildComponent<Text>(row, "usertxt"),  ChildComponent<Button>(row, "play"),
+                            ChildComponent<Button>(row, "prize")};
+    }
+    const Slot& first = slots_[0];
+    if (!first.EntryAmt || !first.WinAmt || !first.name || !first.Timer || !first.usertxt || !first.play || !first.prize)
+        log::Error("lobby: the row template lacks one of its seven children; tournament rows will not show");
+    ShowFilter();
+}
+
+void TournamentLobby::OnlinePlayer() {
+    LudoScene& s = ctx_.scene;
+    s.GameModeObj->SetActive(false);
+    s.LobbyPanel->SetActive(true);
+    s.GameOverPanel->SetActive(false);
+    ClickNormalTables();
+    ctx_.actions.soundPlay(0);
+    LudoValues::instance().enterRouletteChe = false;
+}
+
+void TournamentLobby::ClickNormalTables() {
+    Emit(ctx_.socket, "GetDocuments", TestObject{});
+    ctx_.SetLoading(true);
+    lobbyScreenChe_ = true;
+}
+
+void TournamentLobby::ClickBackSelectPlayer() {
+    LudoScene& s = ctx_.scene;
+    s.GameModeObj->SetActive(true);
+    s.topPanel->SetActive(true);
+    s.LobbyPanel->SetActive(false);
+    ctx_.actions.soundPlay(0);
+    // The refresh goes on behind the menu: reopening the lobby shows a list already current.
+}
+
+void TournamentLobby::clickFilterLobby() {
+    const std::string_view pressed = ctx_.events.selectedName();
+    for (const Filter& f : kFilters)
+        if (f.button == pressed) lobbyFilterStr_ = f.category;
+    ShowFilter();
+    HideSlotsFrom(0);
+    if (GameObject* list = ctx_.scene.scrollContent->parent()) ScrollToTop(*list);  // a new list starts at its top
+    Emit(ctx_.socket, "GetDocuments", TestObject{});
+}
+
+void TournamentLobby::prizeDisOK() { ctx_.scene.priceDistriPanel->SetActive(false); }
+
+void TournamentLobby::StayOnThePage() { ShowForTwoSeconds(ctx_, *ctx_.scene.stayAlertPanel); }
+
+// The server's refusals carry nothing the notice needs; an argument that is no object fails
+// the event as for every handler.
+void TournamentLobby::OnAlreadyJoinedConnected(std::string_view data) {
+    if (ReadArgs("AlreadyJoined", data))
+        ShowShortNotice(ctx_, "Already you joined!  Only one tournament allowed at a time.");
+}
+
+void TournamentLobby::OnNoOtherPlayerConnected(std::string_view data) {
+    if (ReadArgs("NoOtherPlayer", data)) ShowShortNotice(ctx_, "No Opponent Players");
+}
+
+void TournamentLobby::callGetDocuments(std::string_view data) {
+    auto args = ReadArgs("GetDocuments", data);
+    if (!args) return;
+    const net::JsonArgs& row = *args;
+    const int slot = row.Int("tCount");
+    const std::string status = row.String("status");
+    const std::string running = row.String("running");
+
+    if (status == "yes" && running != "starting") FillSlot(slot, row, data);
+    else if (running == "starting") DriveCountdown(row);
+
+    if (status == "complete") {
+        HideSlotsFrom(slot);
+        StartRefresh();
+        ctx_.SetLoading(false);
     }
 }
 
-// The lobby flow is not handled yet: each handler reads its argument and stops.
-void TournamentLobby::OnGetDocumentsConnected(std::string_view data) { ReadArgs("GetDocuments", data); }
-void TournamentLobby::OnAlreadyJoinedConnected(std::string_view data) { ReadArgs("AlreadyJoined", data); }
-void TournamentLobby::OnNoOtherPlayerConnected(std::string_view data) { ReadArgs("NoOtherPlayer", data); }
+void TournamentLobby::FillSlot(int slot, const net::JsonArgs& row, std::string_view message) {
+    const std::string name = row.String("name");
+    // Under a category filter, a row of another category leaves its slot as it was.
+    if (lobbyFilterStr_ != "All" && name != lobbyFilterStr_) return;
+    if (slot < 0 || slot >= kLobbySlots) {
+        log::Warn("GetDocuments: a tournament row for slot " + std::to_string(slot) + " is outside the list, ignored");
+        return;
+    }
+    const Slot& texts = slots_[slot];
+    if (!texts.EntryAmt || !texts.WinAmt || !texts.name || !texts.Timer || !texts.usertxt || !texts.play || !texts.prize)
+        return;
+    ctx_.scene.lobbyTableObj[slot]->SetActive(true);
+
+    const std::string running = row.String("running");
+    if (running == "reconnect") texts.EntryAmt->text = "Close";
+    else if (row.String("chJoined") == "yes") texts.EntryAmt->text = "Joined";
+    else if (row.Double("entry") != 0) texts.EntryAmt->text = "₹" + row.String("entry");
+    else texts.EntryAmt->text = "FREE";
+    texts.WinAmt->text = "₹" + row.String("pricePool");
+    texts.name->text = name;
+    if (running == "reconnect") {
+        texts.Timer->text = "00:00";
+        texts.Timer->color = kClosed;
+    } else {
+        texts.Timer->text = row.String("cMinutes");
+        texts.Timer->color = kOpen;
+    }
+    texts.usertxt->text = row.String(row.String("bot") == "Yes" ? "totalPlayers" : "realTotalPlayers") + " Joined";
+
+    // The buttons act on the slot's latest row: rebinding replaces their one listener, and the
+    // listener reads what the row left in the slot's binding.
+    Binding& binding = bindings_[slot];
+    binding.tournamentID = row.String("tournamentID");
+    binding.running = running;
+    binding.chJoined2 = row.String("chJoined2");
+    binding.entry = row.Int("entry");
+    binding.message.assign(message);
+    texts.play->RemoveAllListeners();
+    texts.play->AddListener([this, slot] {
+        const Binding& b = bindings_[slot];
+        buttonCallBack(b.tournamentID, b.running, b.chJoined2, b.entry);
+    });
+    texts.prize->RemoveAllListeners();
+    texts.prize->AddListener([this, slot] { buttonPrizePool(bindings_[slot].message); });
+}
+
+void TournamentLobby::DriveCountdown(const net::JsonArgs& row) {
+    LudoScene& s = ctx_.scene;
+    const int left = row.Int("cMinutes2");
+    if (left > 8) {
+        s.tournamentStartPage->SetActive(true);
+        return;
+    }
+    s.boardPrizePoolTxt->text = "₹" + row.String("pricePool");
+    s.tournamentStartPage->SetActive(false);
+    s.startTimerTxt->text = std::to_string(left);
+    s.startingGamePanel->SetActive(true);
+    s.topPanel->SetActive(false);
+    if (left > 1) return;
+    // The match is about to begin; its seating events take over from here.
+    lobbyScreenChe_ = false;
+    for (GameObject* panel : {s.LobbyPanel, s.MenuScreenObj, s.searchPanel, s.startingGamePanel, s.stayPanel})
+        panel->SetActive(false);
+}
+
+void TournamentLobby::HideSlotsFrom(int first) {
+    for (int slot = std::max(first, 0); slot < kLobbySlots; ++slot) ctx_.scene.lobbyTableObj[slot]->SetActive(false);
+}
+
+void TournamentLobby::ShowFilter() {
+    // The selected category's button carries a mark.
+    for (int i = 0; i < kLobbyFilters; ++i)
+        if (GameObject* button = ctx_.scene.lobbyFilterBtn[i])
+            if (GameObject* mark = button->Find("selected")) mark->SetActive(kFilters[i].category == lobbyFilterStr_);
+}
+
+void TournamentLobby::StartRefresh() {
+    if (reconnectTimeLimit_ || !lobbyScreenChe_) return;
+    ctx_.sequencer.Start(this, reconnectTournamentsFunc());
+}
+
+Sequence TournamentLobby::reconnectTournamentsFunc() {
+    reconnectTimeLimit_ = 0.0;
+    double counter = 0;
+    while (counter < 1) {
+        co_await NextFrame{};
+        counter += kRefreshRate * ctx_.time().deltaTime;
+        reconnectTimeLimit_ = counter;
+    }
+    reconnectTimeLimit_.reset();
+    Emit(ctx_.socket, "GetDocuments", TestObject{});
+}
+
+void TournamentLobby::buttonCallBack(const std::string& tId, const std::string& rStr, const std::string& chJoined2,
+                                     int EntryAmt) {
+    if (rStr != "running" || chJoined2 != "no") return;
+    LudoScene& s = ctx_.scene;
+    const LudoValues& player = LudoValues::instance();
+    if (static_cast<double>(player.points) < static_cast<double>(EntryAmt)) {
+        s.inAppPanel->SetActive(true);
+        s.topPanel->SetActive(false);
+        s.LobbyPanel->SetActive(false);
+        return;
+    }
+    TestObject record;
+    record.tournamentID = tId;
+    record.email = player.email;
+    record.name = player.name;
+    record.points = FormatNumber(player.points);
+    record.played = std::to_string(player.played);
+    record.avatarStr = ctx_.prefs().GetString("AvatarTex");
+    Emit(ctx_.socket, "AddUserTournaments", record);
+    // Up until the joined tournament's countdown closes the lobby.
+    s.stayPanel->SetActive(true);
+}
+
+void TournamentLobby::buttonPrizePool(std::string_view jStr) {
+    auto args = ReadArgs("GetDocuments", jStr);
+    if (!args) return;
+    LudoScene& s = ctx_.scene;
+    s.priceDistriPanel->SetActive(true);
+    s.prizePlayerTxt->text = args->String("name");
+    s.prizeEntryTxt->text = "Entry Fee ₹" + args->String("entry");
+    s.prizeFirstTxt->text = "Rank 1   ₹" + args->String("firstprize");
+    s.prizeSecondTxt->text = "Rank 2   ₹" + args->String("secondprize");
+    s.prizeThirdTxt->text = "Rank 3   ₹" + args->String("thirdprize");
+    s.prizeFourTxt->text = "Rank 4   ₹0";
+    if (args->Int("players") == 2) {
+        s.prizeThirdTxt->text.clear();
+        s.prizeFourTxt->text.clear();
+    }
+}
 
 }  // namespace vd

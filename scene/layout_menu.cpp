@@ -1,10 +1,33 @@
-// The game-mode screen under its top bar.
+// The game-mode screen under its top bar: the avatar, the name and the two balances, the bell
+// and the settings, and one tile per way into a table.
 
 #include "scene/layout_kit.h"
 
 namespace vd::layout {
 
 void BuildGameModes(Scene& scene, GameObject& menu, LudoScene& s) {
+    s.GameModeObj = &Node(menu, "GameModeObj", {0, -55}, {540, 850});
+    GameObject& modes = *s.GameModeObj;
+    Label(modes, "title", {0, 320}, {500, 80}, "Vandoro Ludo", 48, palette::kGold);
+    struct Tile {
+        const char* name;
+        const char* caption;
+        const char* op;
+        float y;
+    };
+    constexpr Tile kTiles[] = {
+        {"tournamentTile", "Online Tournaments", "OnlinePlayer", 190},
+        {"quickPlayTile", "Quick Play", "callPlayFunc", 80},
+        {"friendsTile", "Play with Friends", "ClickPlayWithFriends", -30},
+        {"rouletteTile", "Roulette", "clickRoulettePlay", -140},
+    };
+    // The wallet's own tile comes below these.
+    for (const Tile& tile : kTiles) {
+        GameObject& o = ButtonBox(scene, modes, tile.name, {0, tile.y}, {420, 100}, palette::kTile, {}, tile.op);
+        Label(o, "Text", {0, 0}, {420, 100}, tile.caption, 30);
+    }
+
+    // The top bar stays above the game modes, the lobby and the other menu panels.
     s.topPanel = &Box(menu, "topPanel", {0, 425}, {540, 110}, palette::kBar);
     GameObject& top = *s.topPanel;
     s.mainAvatarBtn = Ref<Image>(
@@ -17,24 +40,6 @@ void BuildGameModes(Scene& scene, GameObject& menu, LudoScene& s) {
     s.playerCashTxt = Ref<Text>(Label(top, "playerCashTxt", {-75, -22}, {70, 30}, "", 20));
     Label(top, "winningsLabel", {-10, -22}, {50, 30}, "Won", 16, palette::kGold);
     s.playerWCashTxt = Ref<Text>(Label(top, "playerWCashTxt", {35, -22}, {50, 30}, "", 20));
-
-    s.GameModeObj = &Node(menu, "GameModeObj", {0, -55}, {540, 850});
-    GameObject& modes = *s.GameModeObj;
-    Label(modes, "title", {0, 300}, {500, 80}, "Vandoro Ludo", 48, palette::kGold);
-    struct Tile {
-        const char* name;
-        const char* caption;
-        float y;
-    };
-    constexpr Tile kTiles[] = {
-        {"tournamentTile", "Online Tournaments", 120},
-        {"friendsTile", "Play with Friends", -20},
-        {"rouletteTile", "Roulette", -160},
-    };
-    for (const Tile& tile : kTiles) {
-        GameObject& o = Box(modes, tile.name, {0, tile.y}, {420, 110}, palette::kTile);
-        Label(o, "Text", {0, 0}, {420, 110}, tile.caption, 30);
-    }
 }
 
 }  // namespace vd::layout

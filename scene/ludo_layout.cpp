@@ -15,8 +15,12 @@ void BuildLudoLayout(Scene& scene, LudoScene& s) {
     s.MenuScreenObj = &Box(canvas, "MenuScreenObj", {0, 0}, kCanvas, palette::kMenu);
     BuildGameModes(scene, *s.MenuScreenObj, s);
     BuildLobby(scene, *s.MenuScreenObj, s);
+    BuildRooms(scene, *s.MenuScreenObj, s);
+    BuildRouletteLobby(scene, *s.MenuScreenObj, s);
     BuildProfile(scene, *s.MenuScreenObj, s);
     BuildWallet(scene, *s.MenuScreenObj, s);
+    BuildLobbyWaits(scene, *s.MenuScreenObj, s);
+    BuildRoomNotice(scene, canvas, s);
     BuildMatchPanels(scene, canvas, s);
     BuildLogin(scene, canvas, s);
     BuildSettings(scene, canvas, s);

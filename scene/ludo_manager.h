@@ -22,6 +22,8 @@
 #include "core/settings.h"
 #include "engine/scene.h"
 #include "lobby/private_rooms.h"
+#include "lobby/quick_play.h"
+#include "lobby/roulette_lobby.h"
 #include "lobby/tournament_lobby.h"
 #include "match/board.h"
 #include "match/game_over.h"
@@ -69,6 +71,7 @@ public:
     const Notifications& inbox() const { return notifications; }
     const OtpStep& codeStep() const { return otpStep; }
     const Connectivity& connection() const { return connectivity; }
+    const TournamentLobby& tournaments() const { return lobby; }
 
 private:
     void RegisterHandlers();
@@ -95,6 +98,8 @@ private:
     Movement movement;
     GameOver gameOver;
     TournamentLobby lobby;
+    QuickPlay quickPlay;
+    RouletteLobby roulette;
     PrivateRooms privateRooms;
     Wallet wallet;
     Withdrawal withdrawal;

@@ -31,8 +31,31 @@ void LudoManager::RegisterOperations() {
     ops.Add("OkAlreadyRegister", [this] { legacyRegister.OkAlreadyRegister(); });
 
     // Tournament lobby, quick play and the roulette lobby.
+    ops.Add("OnlinePlayer", [this] { lobby.OnlinePlayer(); });
+    ops.Add("ClickNormalTables", [this] { lobby.ClickNormalTables(); });
+    ops.Add("ClickBackSelectPlayer", [this] { lobby.ClickBackSelectPlayer(); });
+    ops.Add("clickFilterLobby", [this] { lobby.clickFilterLobby(); });
+    ops.Add("prizeDisOK", [this] { lobby.prizeDisOK(); });
+    ops.Add("StayOnThePage", [this] { lobby.StayOnThePage(); });
+    ops.Add("callPlayFunc", [this] { quickPlay.callPlayFunc(); });
+    ops.Add("clickRoulettePlay", [this] { roulette.clickRoulettePlay(); });
+    ops.Add("clickRoulettePlayBack", [this] { roulette.clickRoulettePlayBack(); });
+    ops.Add("HowToPlayRoulette", [this] { roulette.HowToPlayRoulette(); });
+    ops.Add("HowToPlayRouletteBack", [this] { roulette.HowToPlayRouletteBack(); });
+    ops.Add("chooseEntryFeeBtn", [this] { roulette.chooseEntryFeeBtn(); });
 
     // Private rooms.
+    ops.Add("ClickPlayWithFriends", [this] { privateRooms.ClickPlayWithFriends(); });
+    ops.Add("ClickPlayWithFriendBack", [this] { privateRooms.ClickPlayWithFriendBack(); });
+    ops.Add("FriendsJoinBtn", [this] { privateRooms.FriendsJoinBtn(); });
+    ops.Add("FriendsCreateBtn", [this] { privateRooms.FriendsCreateBtn(); });
+    ops.Add("FriendsSelectPlayer2", [this] { privateRooms.FriendsSelectPlayer2(); });
+    ops.Add("FriendsSelectPlayer4", [this] { privateRooms.FriendsSelectPlayer4(); });
+    ops.Add("ClickCreateTable", [this] { privateRooms.ClickCreateTable(); });
+    ops.Add("ClickJoinRoom", [this] { privateRooms.ClickJoinRoom(); });
+    ops.Add("friendsCopyRoomID", [this] { privateRooms.friendsCopyRoomID(); });
+    ops.Add("playNotificationBack", [this] { privateRooms.playNotificationBack(); });
+    ops.Add("ClickLobbyPrivateTables", [this] { privateRooms.ClickLobbyPrivateTables(); });
 
     // Match: the dice buttons, the token choice, leaving the table.
     ops.Add("ClickDiceRotate", [this] { turns.ClickDiceRotate(); });

@@ -14,17 +14,34 @@ bool TakesTaps(const GameObject& o) {
 
 bool HasControl(const GameObject& o) { return o.Get<Button>() || o.Get<Toggle>() || o.Get<InputField>(); }
 
+bool Inside(const GameObject& o, Vec2 pos, float rot, Vec2 point) {
+    const Vec2 local = Rotate(point - pos, -rot);
+    const Vec2 half = o.size() * 0.5f;
+    return half.x > 0 && half.y > 0 && std::fabs(local.x) <= half.x && std::fabs(local.y) <= half.y;
+}
+
 // Depth first in drawing order: the last object hit is the topmost.
 void Hit(GameObject& o, Vec2 parentPos, float parentRot, Vec2 point, GameObject*& top) {
     if (!o.activeSelf()) return;
     const Vec2 pos = o.parent() ? parentPos + Rotate(o.localPosition(), parentRot) : o.localPosition();
     const float rot = o.parent() ? parentRot + o.localRotation() : o.localRotation();
-    if (TakesTaps(o)) {
-        const Vec2 local = Rotate(point - pos, -rot);
-        const Vec2 half = o.size() * 0.5f;
-        if (half.x > 0 && half.y > 0 && std::fabs(local.x) <= half.x && std::fabs(local.y) <= half.y) top = &o;
-    }
+    const bool inside = Inside(o, pos, rot, point);
+    if (TakesTaps(o) && inside) top = &o;
+    // A scrolling list's rows take taps only where the list shows them.
+    if (o.Get<ScrollRect>() && !inside) return;
     for (const auto& child : o.children()) Hit(*child, pos, rot, point, top);
+}
+
+void FindScrollRect(GameObject& o, Vec2 parentPos, float parentRot, Vec2 point, GameObject*& top) {
+    if (!o.activeSelf()) return;
+    const Vec2 pos = o.parent() ? parentPos + Rotate(o.localPosition(), parentRot) : o.localPosition();
+    const float rot = o.parent() ? parentRot + o.localRotation() : o.localRotation();
+    const bool inside = Inside(o, pos, rot, point);
+    if (o.Get<ScrollRect>()) {
+        if (!inside) return;
+        top = &o;
+    }
+    for (const auto& child : o.children()) FindScrollRect(*child, pos, rot, point, top);
 }
 
 // The next code point of `s` from `i`, or -1 for a malformed sequence; advances `i`.
@@ -67,6 +84,12 @@ GameObject* ControlAt(GameObject& root, Vec2 point) {
     for (GameObject* o = top; o; o = o->parent())
         if (HasControl(*o)) return o;
     return nullptr;
+}
+
+GameObject* ScrollRectAt(GameObject& root, Vec2 point) {
+    GameObject* top = nullptr;
+    FindScrollRect(root, {}, 0, point, top);
+    return top;
 }
 
 bool Contains(const GameObject& root, const GameObject* object) {

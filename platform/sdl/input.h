@@ -5,7 +5,8 @@
 // Image, a Button, a Toggle or an InputField (later in drawing order is higher). From there it
 // climbs to the nearest object, itself included, that has a control, so a tap on a button's
 // icon presses the button; an image with no control above it swallows the tap, so nothing
-// under an open panel can be pressed through it.
+// under an open panel can be pressed through it. Inside a scrolling list (ScrollRect) only the
+// part the list shows takes taps; dragging a list or turning the wheel over it scrolls it.
 //
 // Scene units: pixels of the 540 × 960 portrait canvas, origin at its centre, y up.
 
@@ -25,6 +26,10 @@ inline Vec2 CanvasFromScene(Vec2 p) { return {p.x + kCanvasWidth / 2.0f, kCanvas
 
 // The control a tap at `point` reaches, or null.
 GameObject* ControlAt(GameObject& root, Vec2 point);
+
+// The innermost scrolling list (an object with a ScrollRect) under `point`, or null. Taps on a
+// list's rows count only inside the list's rectangle.
+GameObject* ScrollRectAt(GameObject& root, Vec2 point);
 
 // True when `object` is still somewhere in the tree under `root` (a pointer kept from the
 // press of a tap may have been destroyed before the release).

@@ -77,7 +77,23 @@ void Painter::Draw(const GameObject& o, Vec2 parentPos, float parentRot) {
     } else if (text) {
         DrawText(text->text, text, false, false, o.size(), pos, rot);
     }
-    for (const auto& child : o.children()) Draw(*child, pos, rot);
+    if (!o.Get<ScrollRect>()) {
+        for (const auto& child : o.children()) Draw(*child, pos, rot);
+        return;
+    }
+    // A scrolling list shows its rows inside its own rectangle only (lists are never turned).
+    SDL_Rect previous{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    if (clipped) SDL_RenderGetClipRect(renderer_, &previous);
+    const Vec2 corner = CanvasFromScene(pos + Vec2{-o.size().x / 2, o.size().y / 2});
+    SDL_Rect area{static_cast<int>(std::lround(corner.x)), static_cast<int>(std::lround(corner.y)),
+                  static_cast<int>(std::lround(o.size().x)), static_cast<int>(std::lround(o.size().y))};
+    if (clipped && !SDL_IntersectRect(&area, &previous, &area)) area = SDL_Rect{0, 0, 0, 0};
+    if (area.w > 0 && area.h > 0) {
+        SDL_RenderSetClipRect(renderer_, &area);
+        for (const auto& child : o.children()) Draw(*child, pos, rot);
+    }
+    SDL_RenderSetClipRect(renderer_, clipped ? &previous : nullptr);
 }
 
 void Painter::DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot) {

@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "engine/event_system.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/scroll.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/sdl_image_codec.h"
@@ -25,6 +27,12 @@ struct Window::Impl {
     GameObject* pressed = nullptr;  // the control under the finger when it went down
     GameObject* overlay = nullptr;  // drawn over the scene; takes the input while active
     EventSystem* overlayEvents = nullptr;
+    // A drag over a scrolling list moves the list instead of tapping what it started on.
+    GameObject* dragList = nullptr;  // the list under the finger when it went down
+    Vec2 pressPoint{};
+    Vec2 lastPoint{};
+    bool dragging = false;
+    Vec2 mouse{};  // the pointer's last place, scene units
 
     bool Fail(const std::string& what) {
         error = what + ": " + SDL_GetError();
@@ -97,6 +105,15 @@ struct Window::Impl {
         events.Press(control);
     }
 
+    // The finger moved to `at` while down over a list: past a small slop it drags the list.
+    void Drag(Vec2 at) {
+        constexpr float kSlop = 12;  // scene units a finger may wander during a tap
+        if (!dragging && std::fabs(at.y - pressPoint.y) < kSlop) return;
+        dragging = true;
+        ScrollBy(*dragList, at.y - lastPoint.y);
+        lastPoint = at;
+    }
+
     void Type(GameObject& root, std::string_view text) {
         if (GameObject* field = FocusedField(root)) TypeText(*field->Get<InputField>(), text);
     }
@@ -137,14 +154,36 @@ WindowInput Window::PollEvents(GameObject& sceneRoot, EventSystem& sceneEvents) 
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT)
-                impl_->pressed = ControlAt(root, SceneFromCanvas(float(e.button.x), float(e.button.y)));
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                const Vec2 at = SceneFromCanvas(float(e.button.x), float(e.button.y));
+                impl_->pressed = ControlAt(root, at);
+                impl_->dragList = ScrollRectAt(root, at);
+                impl_->pressPoint = impl_->lastPoint = at;
+                impl_->dragging = false;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            impl_->mouse = SceneFromCanvas(float(e.motion.x), float(e.motion.y));
+            if ((e.motion.state & SDL_BUTTON_LMASK) && impl_->dragList && Contains(root, impl_->dragList))
+                impl_->Drag(impl_->mouse);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (GameObject* list = ScrollRectAt(root, impl_->mouse)) {
+                const float notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
+                // Turning the wheel away from the player shows the rows further up.
+                ScrollBy(*list, -notches * list->Get<ScrollRect>()->wheelStep);
+            }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT) {
                 // A tap is a press and a release on the same control, as a finger makes it.
                 GameObject* pressed = impl_->pressed;
                 impl_->pressed = nullptr;
+                impl_->dragList = nullptr;
+                if (impl_->dragging) {
+                    impl_->dragging = false;
+                    break;
+                }
                 GameObject* released = ControlAt(root, SceneFromCanvas(float(e.button.x), float(e.button.y)));
                 if (released && released == pressed) impl_->Activate(root, events, *released);
                 else if (!released) Focus(root, nullptr);

@@ -49,6 +49,30 @@ struct Menu {
     }
 };
 
+TEST(TapTarget, AScrollingListTakesTapsOnlyWhereItShowsItsRows) {
+    GameObject canvas("Canvas");
+    GameObject& list = canvas.CreateChild("list");
+    list.SetSize({400, 200});
+    list.Add<ScrollRect>();
+    GameObject& content = list.CreateChild("content");
+    content.SetLocalPosition({0, 150});  // scrolled: the first row sits above the list
+    GameObject& first = content.CreateChild("first");
+    first.SetLocalPosition({0, 50});
+    first.SetSize({400, 100});
+    first.Add<Button>();
+    GameObject& second = content.CreateChild("second");
+    second.SetLocalPosition({0, -50});
+    second.SetSize({400, 100});
+    second.Add<Button>();
+
+    EXPECT_EQ(ControlAt(canvas, {0, 200}), nullptr) << "the first row is scrolled out of view";
+    EXPECT_EQ(ControlAt(canvas, {0, 90}), &second);
+    EXPECT_EQ(ScrollRectAt(canvas, {0, 90}), &list);
+    EXPECT_EQ(ScrollRectAt(canvas, {0, 150}), nullptr);
+    list.SetActive(false);
+    EXPECT_EQ(ScrollRectAt(canvas, {0, 90}), nullptr);
+}
+
 TEST(TapTarget, TopmostThingUnderTheFingerDecides) {
     Menu m;
     const struct { const char* what; Vec2 at; GameObject* expected; } cases[] = {

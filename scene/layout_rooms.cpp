@@ -1,0 +1,83 @@
+// Play with friends: the private-room panel with its join and create tabs and their forms;
+// and the copy and close buttons of the room-number notice the creator sees once seated.
+
+#include <memory>
+
+#include "scene/layout_kit.h"
+
+namespace vd::layout {
+
+namespace {
+
+// A look of one flat colour: a one-pixel picture the image stretches over its rectangle.
+SpriteRef FlatLook(std::string name, Color c) {
+    auto picture = std::make_shared<Picture>();
+    picture->width = picture->height = 1;
+    auto byte = [](float f) { return static_cast<std::uint8_t>(f * 255 + 0.5f); };
+    picture->rgba = {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+    return std::make_shared<Sprite>(Sprite{std::move(name), std::move(picture), {0.5f, 0.5f}});
+}
+
+// A button showing `look` instead of a flat colour.
+Ref<Image> LookButton(Scene& scene, GameObject& parent, std::string name, Vec2 at, Vec2 size, std::string caption,
+                      std::string op, const SpriteRef& look) {
+    Ref<Image> b(ButtonBox(scene, parent, std::move(name), at, size, palette::kText, std::move(caption), std::move(op)));
+    b->sprite = look;
+    return b;
+}
+
+Ref<InputField> DigitsField(GameObject& parent, std::string name, Vec2 at, std::size_t limit, std::string hint) {
+    GameObject& o = Field(parent, std::move(name), at, {320, 64}, limit, true);
+    o.Add<Text>() = Text{std::move(hint), palette::kDarkText, 24};
+    return Ref<InputField>(o);
+}
+
+}  // namespace
+
+void BuildRooms(Scene& scene, GameObject& menu, LudoScene& s) {
+    s.friendsBtnSprite1 = FlatLook("friendsBtnSprite1", palette::kQuiet);
+    s.friendsBtnSprite2 = FlatLook("friendsBtnSprite2", palette::kAction);
+    s.friend2Sprite = FlatLook("friend2Sprite", palette::kAction);
+    s.friend4Sprite = FlatLook("friend4Sprite", palette::kQuiet);
+
+    s.privateTablePanel = &Box(menu, "privateTablePanel", {0, -55}, {540, 850}, palette::kMenu, false);
+    GameObject& panel = *s.privateTablePanel;
+    ButtonBox(scene, panel, "friendsBackBtn", {-210, 385}, {100, 50}, palette::kQuiet, "Back", "ClickPlayWithFriendBack");
+    Label(panel, "title", {40, 385}, {340, 50}, "Play with Friends", 32, palette::kGold);
+
+    // The panel opens on the join tab; the create tab sets two seats when it is opened.
+    s.friendsJoinBtn = LookButton(scene, panel, "friendsJoinBtn", {-110, 290}, {210, 64}, "Join Room", "FriendsJoinBtn",
+                                  s.friendsBtnSprite2);
+    s.friendsCreateBtn = LookButton(scene, panel, "friendsCreateBtn", {110, 290}, {210, 64}, "Create Room",
+                                    "FriendsCreateBtn", s.friendsBtnSprite1);
+
+    s.friendsJoinPanel = &Box(panel, "friendsJoinPanel", {0, -20}, {480, 520}, palette::kPanel);
+    GameObject& join = *s.friendsJoinPanel;
+    Label(join, "caption", {0, 180}, {440, 40}, "Room number from your friend", 24);
+    s.friendsRoomIdField = DigitsField(join, "friendsRoomIdField", {0, 100}, 5, "Room number");
+    ButtonBox(scene, join, "joinRoomBtn", {0, -10}, {260, 64}, palette::kAction, "Join", "ClickJoinRoom");
+    s.roomNotAvailableTxt = Ref<Text>(Label(join, "roomNotAvailableTxt", {0, -100}, {440, 40}, "", 24, palette::kGold));
+
+    s.friendsCreatePanel = &Box(panel, "friendsCreatePanel", {0, -20}, {480, 520}, palette::kPanel, false);
+    GameObject& create = *s.friendsCreatePanel;
+    Label(create, "seatsCaption", {0, 200}, {440, 40}, "Players", 24);
+    s.friends2Btn = LookButton(scene, create, "friends2Btn", {-105, 130}, {190, 64}, "2 Players", "FriendsSelectPlayer2",
+                               s.friend2Sprite);
+    s.friends4Btn = LookButton(scene, create, "friends4Btn", {105, 130}, {190, 64}, "4 Players", "FriendsSelectPlayer4",
+                               s.friend4Sprite);
+    Label(create, "entryCaption", {0, 40}, {440, 40}, "Entry amount", 24);
+    s.friendsEntryAmountField = DigitsField(create, "friendsEntryAmountField", {0, -30}, 6, "Entry amount");
+    ButtonBox(scene, create, "createRoomBtn", {0, -150}, {260, 64}, palette::kAction, "Create", "ClickCreateTable");
+}
+
+void BuildRoomNotice(Scene& scene, GameObject& canvas, LudoScene& s) {
+    // The match lays out the notice over the board; copying and closing it are the rooms'.
+    GameObject& notice = *s.playNotificationPanel;
+    notice.SetSize({notice.size().x, notice.size().y + 70});
+    const float y = -notice.size().y / 2 + 32;
+    ButtonBox(scene, notice, "copyRoomIdBtn", {-90, y}, {160, 48}, palette::kAction, "Copy", "friendsCopyRoomID");
+    ButtonBox(scene, notice, "playNotificationBackBtn", {90, y}, {160, 48}, palette::kQuiet, "Close",
+              "playNotificationBack");
+}
+
+}  // namespace vd::layout

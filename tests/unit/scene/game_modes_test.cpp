@@ -1,0 +1,127 @@
+// The game-mode menu's other ways into a table: quick play's search and the roulette lobby.
+
+#include "unit/scene/lobby_fixture.h"
+
+namespace vd::test {
+namespace {
+
+class GameModesTest : public LobbyFixture {
+protected:
+    std::vector<bool> SearchSlots() {
+        std::vector<bool> shown;
+        for (const Ref<Image>& slot : objects().searchPlaersImg) shown.push_back(slot.activeSelf());
+        return shown;
+    }
+};
+
+TEST_F(GameModesTest, QuickPlayShowsASlotPerSeatAndAsksForATable) {
+    const struct {
+        int seats;
+        std::vector<bool> slots;
+    } cases[] = {
+        {4, {true, true, true, true}},
+        {3, {true, true, true, false}},
+        {2, {true, true, false, false}},
+        {0, {true, true, false, false}},  // an unknown count leaves the slots as they were
+        {5, {true, true, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seats);
+        for (GameObject* p : {objects().MenuScreenObj, objects().LobbyPanel}) p->SetActive(true);
+        objects().searchPanel->SetActive(false);
+        wire->Clear();
+        fake.audio.plays.clear();
+        ludo->state().player_count = c.seats;
+        ASSERT_TRUE(Press("quickPlayTile"));
+
+        EXPECT_EQ(SearchSlots(), c.slots);
+        EXPECT_FALSE(objects().LobbyPanel->activeSelf());
+        EXPECT_FALSE(objects().MenuScreenObj->activeSelf());
+        EXPECT_TRUE(objects().searchPanel->activeSelf());
+        EXPECT_EQ(wire->sent, (std::vector<std::string>{R"(2["StartGame"])"})) << "sent without data";
+        EXPECT_EQ(fake.audio.playedNames(), (std::vector<std::string>{"button"}));
+    }
+}
+
+TEST_F(GameModesTest, RouletteLobbyOpensClosesAndExplains) {
+    objects().GameOverPanel->SetActive(true);
+    ASSERT_TRUE(Press("rouletteTile"));
+    EXPECT_FALSE(objects().GameModeObj->activeSelf());
+    EXPECT_TRUE(objects().rouletteLobby->activeSelf());
+    EXPECT_FALSE(objects().GameOverPanel->activeSelf());
+
+    ASSERT_TRUE(Press("howToPlayBtn"));
+    EXPECT_TRUE(objects().rouletteHowtoPay->activeSelf());
+    EXPECT_FALSE(objects().topPanel->activeSelf());
+    ASSERT_TRUE(Press("howToPlayBackBtn"));
+    EXPECT_FALSE(objects().rouletteHowtoPay->activeSelf());
+    EXPECT_TRUE(objects().topPanel->activeSelf());
+
+    fake.audio.plays.clear();
+    ASSERT_TRUE(Press("rouletteBackBtn"));
+    EXPECT_TRUE(objects().GameModeObj->activeSelf());
+    EXPECT_FALSE(objects().rouletteLobby->activeSelf());
+    EXPECT_EQ(fake.audio.playedNames(), (std::vector<std::string>{"button"}));
+}
+
+TEST_F(GameModesTest, AChipEntryTakesThatManyChipsIntoTheRouletteScene) {
+    std::vector<std::string> made;
+    scenes.Register("RouletteScene", [&made](EngineContext& e) {
+        made.push_back("RouletteScene");
+        return std::make_unique<Scene>("RouletteScene", e);
+    });
+    const struct {
+        const char* button;
+        float points;
+        int chips;  // -1: too little balance
+    } cases[] = {
+        {"0", 0, 0},       {"10", 10, 10},      {"20", 50, 20},     {"50", 50, 50},  {"100", 100, 100},
+        {"200", 500, 200}, {"500", 500, 500},   {"1000", 1000, 1000}, {"750", 0, 0}, {"1000", 999.5f, -1},
+        {"10", 9, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " with " + std::to_string(c.points));
+        for (GameObject* p : {objects().rouletteLobby, objects().topPanel}) p->SetActive(true);
+        objects().inAppPanel->SetActive(false);
+        ludo->state().loadingChe = false;
+        objects().loadingImg->SetActive(false);
+        LudoValues& player = LudoValues::instance();
+        player.points = c.points;
+        player.rouletteChips = -7;
+        player.enterRouletteChe = false;
+        wire->Clear();
+        made.clear();
+        ASSERT_TRUE(Call("chooseEntryFeeBtn", c.button));
+        scenes.ApplyPendingLoad(engine);
+
+        if (c.chips < 0) {
+            EXPECT_TRUE(objects().inAppPanel->activeSelf());
+            EXPECT_FALSE(objects().topPanel->activeSelf());
+            EXPECT_FALSE(objects().rouletteLobby->activeSelf());
+            EXPECT_TRUE(wire->sent.empty());
+            EXPECT_TRUE(made.empty());
+            EXPECT_EQ(player.rouletteChips, -7);
+            continue;
+        }
+        EXPECT_EQ(player.rouletteChips, c.chips);
+        EXPECT_TRUE(player.enterRouletteChe);
+        ASSERT_EQ(CountSent("VerifyChips"), 1);
+        const auto sent = LastSent("VerifyChips");
+        EXPECT_EQ(sent->String("email"), "9876543210@vandoro.test");
+        EXPECT_EQ(sent->String("entryFee"), std::to_string(c.chips));
+        EXPECT_TRUE(objects().loadingImg->activeSelf());
+        EXPECT_EQ(made, (std::vector<std::string>{"RouletteScene"}));
+    }
+}
+
+TEST_F(GameModesTest, WithoutTheRouletteSceneAnEntryIsNotTaken) {
+    LudoValues::instance().points = 100;
+    ASSERT_TRUE(Call("chooseEntryFeeBtn", "50"));
+    EXPECT_TRUE(wire->sent.empty());
+    EXPECT_FALSE(LudoValues::instance().enterRouletteChe);
+    EXPECT_FALSE(objects().loadingImg->activeSelf());
+    EXPECT_EQ(CountLog("roulette scene"), 1);
+}
+
+}  // namespace
+}  // namespace vd::test
