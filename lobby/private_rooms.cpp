@@ -83,8 +83,16 @@ void PrivateRooms::OnRoomNotAvailableConnected(std::string_view data) {
     auto args = ReadArgs("RoomNotAvailable", data);
     if (!args) return;
     const std::string status = args->String("status");
-    if (status == "no") ctx_.scene.roomNotAvailableTxt->text = "Room not Available";
-    else if (status == "yes") CloseMenusForTheTable();  // the seating events follow
+    if (status == "yes") return CloseMenusForTheTable();  // the seating events follow
+    if (status != "no") return;
+    LudoScene& s = ctx_.scene;
+    s.roomNotAvailableTxt->text = "Room not Available";
+    // A refused create would otherwise leave its player before an empty board, the menus
+    // closed by the create: the form comes back with the message.
+    if (ctx_.state.playfriends) {
+        ctx_.state.playfriends = false;
+        for (GameObject* panel : {s.MenuScreenObj, s.topPanel, s.privateTablePanel}) panel->SetActive(true);
+    }
 }
 
 void PrivateRooms::friendsCopyRoomID() { ctx_.actions.CopyToClipboard(std::to_string(ctx_.state.playFriendsRoom)); }

@@ -2,7 +2,8 @@
 // Private rooms of two or four seats for friends. The creator's client draws the room's
 // five-digit number and announces the room; friends type the number to join. The server owns
 // the rooms: it refuses a number it does not know, a full room and a number already taken,
-// and it judges the typed entry amount and room number, which go out as typed.
+// and it judges the typed entry amount and room number, which go out as typed. It answers a
+// join, and may answer a create, with "RoomNotAvailable".
 
 #include <string_view>
 

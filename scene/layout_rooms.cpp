@@ -56,7 +56,6 @@ void BuildRooms(Scene& scene, GameObject& menu, LudoScene& s) {
     Label(join, "caption", {0, 180}, {440, 40}, "Room number from your friend", 24);
     s.friendsRoomIdField = DigitsField(join, "friendsRoomIdField", {0, 100}, 5, "Room number");
     ButtonBox(scene, join, "joinRoomBtn", {0, -10}, {260, 64}, palette::kAction, "Join", "ClickJoinRoom");
-    s.roomNotAvailableTxt = Ref<Text>(Label(join, "roomNotAvailableTxt", {0, -100}, {440, 40}, "", 24, palette::kGold));
 
     s.friendsCreatePanel = &Box(panel, "friendsCreatePanel", {0, -20}, {480, 520}, palette::kPanel, false);
     GameObject& create = *s.friendsCreatePanel;
@@ -68,6 +67,8 @@ void BuildRooms(Scene& scene, GameObject& menu, LudoScene& s) {
     Label(create, "entryCaption", {0, 40}, {440, 40}, "Entry amount", 24);
     s.friendsEntryAmountField = DigitsField(create, "friendsEntryAmountField", {0, -30}, 6, "Entry amount");
     ButtonBox(scene, create, "createRoomBtn", {0, -150}, {260, 64}, palette::kAction, "Create", "ClickCreateTable");
+    // Under both forms: a refused create comes back to its form with the message too.
+    s.roomNotAvailableTxt = Ref<Text>(Label(panel, "roomNotAvailableTxt", {0, -330}, {440, 40}, "", 24, palette::kGold));
 }
 
 void BuildRoomNotice(Scene& scene, GameObject& canvas, LudoScene& s) {

@@ -134,6 +134,20 @@ TEST_F(PrivateRoomsTest, JoinSendsTheNumberAsTypedAndTheAnswerDecides) {
     }
 }
 
+TEST_F(PrivateRoomsTest, ARefusedCreateBringsTheFormBackWithTheMessage) {
+    OpenRooms();
+    ASSERT_TRUE(Press("friendsCreateBtn"));
+    ASSERT_TRUE(Press("createRoomBtn"));
+    ASSERT_EQ(TablePanels(), (std::vector<bool>{false, false, false, false, false}));
+    wire->Event("RoomNotAvailable", R"({"status":"no"})");
+    Frame();
+    EXPECT_EQ(TablePanels(), (std::vector<bool>{true, false, true, false, true}));
+    EXPECT_TRUE(objects().friendsCreatePanel->activeSelf());
+    EXPECT_TRUE(objects().roomNotAvailableTxt.object->activeInHierarchy());
+    EXPECT_EQ(objects().roomNotAvailableTxt->text, "Room not Available");
+    EXPECT_FALSE(ludo->state().playfriends) << "no room number to show";
+}
+
 TEST_F(PrivateRoomsTest, TheRoomNoticeCopiesTheBareNumberAndCloses) {
     fake.random.ranges = {10000};
     OpenRooms();
@@ -142,6 +156,7 @@ TEST_F(PrivateRoomsTest, TheRoomNoticeCopiesTheBareNumberAndCloses) {
     objects().playNotificationPanel->SetActive(true);  // as the seating shows it
     ASSERT_TRUE(Press("copyRoomIdBtn"));
     EXPECT_EQ(fake.clipboard.copies, (std::vector<std::string>{"10000"}));
+    EXPECT_TRUE(objects().copiedPanel->activeSelf());
     ASSERT_TRUE(Press("playNotificationBackBtn"));
     EXPECT_FALSE(objects().playNotificationPanel->activeSelf());
 }
