@@ -38,6 +38,9 @@ public:
     const AudioSource& source() const { return asource; }
 
 private:
+    bool Muted() const;  // the scene's sound switch is off
+    void OneShot(const ClipRef& clip);
+
     const FrameTime& time_;
     Preferences& prefs_;
     RouletteObjects& objects_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "platform/sdl/clip_synth.h"
 
 namespace vd {
 
@@ -93,6 +94,16 @@ struct SdlAudioDevice::Impl {
         return chunk;
     }
 
+    // The game's own sound of that name, converted to the output's format.
+    Mix_Chunk* Synthesized(const std::string& name) const {
+        const auto clip = sdl::SynthesizeClip(name, frequency > 0 ? frequency : 44100);
+        if (!clip) return nullptr;
+        const auto wav = sdl::WavBytes(*clip);
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);
+        if (!chunk) log::Warn("audio: cannot use the sound \"" + name + "\": " + Mix_GetError());
+        return chunk;
+    }
+
     Mix_Chunk* PitchedChunk(const std::string& name, Mix_Chunk* original, float pitch) {
         const int key = static_cast<int>(std::lround(std::clamp(pitch, kMinPitch, kMaxPitch) * 100));
         if (key == 100) return original;
@@ -161,7 +172,8 @@ ClipRef SdlAudioDevice::LoadClip(std::string_view name) {
             if (!chunk) log::Warn("audio: cannot load " + file.string() + ": " + Mix_GetError());
             break;
         }
-        if (!chunk) log::Warn("audio: no sound file for \"" + clip->name + "\"");
+        if (!chunk) chunk = impl_->Synthesized(clip->name);
+        if (!chunk) log::Warn("audio: no sound for \"" + clip->name + "\"");
     }
     if (chunk && impl_->frequency > 0 && impl_->channels > 0) {
         const int sampleBytes = SDL_AUDIO_BITSIZE(impl_->format) / 8;

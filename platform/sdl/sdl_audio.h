@@ -1,6 +1,7 @@
 #pragma once
-// Sound through SDL_mixer. Clips are files "assets/sounds/<name>.wav" (or ".ogg") under a base
-// directory, loaded once and kept; a clip whose file is missing has length 0 and plays nothing
+// Sound through SDL_mixer. A clip is the file "assets/sounds/<name>.wav" (or ".ogg") under a
+// base directory when one is installed, else the game's own synthesized sound of that name
+// (clip_synth.h); loaded once and kept. A name with neither has length 0 and plays nothing
 // (logged once). SDL_mixer has no pitch control, so a pitched voice plays a resampled copy of
 // the clip (higher pitch, shorter sound, as a sped-up tape); the last few copies are kept.
 // Voice ids are never reused, so stopping a voice that has ended cannot cut another sound.

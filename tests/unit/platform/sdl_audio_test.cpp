@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -59,12 +61,39 @@ TEST_F(SdlAudio, ClipsLoadOnceWithTheirLength) {
     EXPECT_EQ(pin->name, "pin");
     EXPECT_NEAR(pin->length, 2.0, 0.01);
     EXPECT_EQ(device->LoadClip("pin"), pin);
-    const char* unusable[] = {"missing", "../sounds/pin", "/etc/passwd", ".hidden", ""};
+    const char* unusable[] = {"missing", "../sounds/pin", "/etc/passwd", ".hidden", "", "../sounds/dice"};
     for (const char* name : unusable) {
         auto clip = device->LoadClip(name);
         EXPECT_EQ(clip->length, 0) << name;
         EXPECT_EQ(device->Play(*clip, 1, false), 0) << name;
     }
+}
+
+// With no sound files installed, the scenes' clips are the game's own synthesized sounds; an
+// installed file still wins ("pin" above is the test's two-second file).
+TEST_F(SdlAudio, TheGamesOwnSoundsPlayWithoutSoundFiles) {
+    const char* clips[] = {"button",     "bubble",     "win",          "dice",          "cut", "button_select",
+                           "central_winning", "double_bet", "single_bet", "start_button", "cancel_button"};
+    for (const char* name : clips) {
+        auto clip = device->LoadClip(name);
+        EXPECT_GT(clip->length, 0.02f) << name;
+        const int voice = device->Play(*clip, name == std::string("central_winning") ? 1.0f : 1.3f, false);
+        EXPECT_GT(voice, 0) << name;
+        EXPECT_TRUE(device->IsPlaying(voice)) << name;
+        device->Stop(voice);
+    }
+    auto loop = device->LoadClip("central_winning");
+    const int voice = device->Play(*loop, 1, true);
+    SDL_Delay(static_cast<Uint32>(loop->length * 1000) + 300);
+    EXPECT_TRUE(device->IsPlaying(voice)) << "the winning loop goes round";
+    device->Stop(voice);
+    EXPECT_NEAR(device->LoadClip("pin")->length, 2.0, 0.01);
+
+    device.reset();  // one output at a time
+    test::TempDir empty;
+    SdlAudioDevice bare(empty.path());
+    ASSERT_TRUE(bare.ok());
+    EXPECT_GT(bare.LoadClip("pin")->length, 3.0f) << "the ticking is long enough to be pitched";
 }
 
 TEST_F(SdlAudio, VoicesPlayUntilStoppedAndAreNeverReused) {

@@ -151,6 +151,28 @@ TEST_F(SceneTest, TheTickingPitchCarriesToLaterOneShots) {
     EXPECT_FLOAT_EQ(fake.audio.plays.back().pitch, 1.0f);
 }
 
+TEST_F(SceneTest, TheSoundSwitchOffSilencesThePlayer) {
+    Start(50);
+    SoundController& sound = scene->soundController();
+    sound.PlayWinning();
+    ASSERT_TRUE(sound.source().isPlaying());
+    objects().sound->Set(false);
+    EXPECT_FALSE(sound.source().isPlaying()) << "the winning loop stops with the switch";
+    fake.audio.plays.clear();
+    Frames(10);
+    sound.PlaySelect();
+    sound.PlayWinning();
+    sound.PlayDBet();
+    sound.PlaySBet();
+    sound.PlayStart();
+    sound.PlayStop();
+    sound.PlayPin(3.0f);
+    EXPECT_TRUE(fake.audio.plays.empty());
+    objects().sound->Set(true);
+    sound.PlaySBet();
+    EXPECT_EQ(Plays("single_bet"), 1);
+}
+
 TEST_F(SceneTest, TheSoundSwitchIsStored) {
     prefs.SetInt("Sound", 0);
     Start(50);
