@@ -1,13 +1,13 @@
 #include "scene/board_art.h"
 
-#include "scene/layout_kit.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "scene/layout_kit.h"
 
 namespace vd::layout {
 namespace {

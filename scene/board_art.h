@@ -4,10 +4,11 @@
 // slot. Shapes are white where an image's colour should tint them.
 
 #include "engine/components.h"
+#include "routes/bots.h"
 
 namespace vd::layout {
 
-inline constexpr int kBotPictures = 8;
+using routes::kBotPictures;  // the server names bot pictures 0 to kBotPictures - 1
 
 // The face showing `pips` (1 to 6): black pips on white.
 SpriteRef DieFace(int pips);

@@ -120,20 +120,19 @@ void BuildCorners(Scene& scene, GameObject& screen, LudoScene& s) {
     for (int seat = 0; seat < kSeats; ++seat) {
         Color ring = palette::kSeat[seat];
         ring.a = 0.55f;
-        GameObject& highlight = Box(screen, Indexed("boardAnimObj", seat), kCorner[seat], {104, 104}, ring);
+        GameObject& highlight = Box(screen, Indexed("boardAnimObj", seat), kCorner[seat], {96, 96}, ring);
         highlight.Add<Animator>();
         s.boardAnimObj[seat] = &highlight;
     }
-    s._bar = Ref<Image>(Box(screen, "_bar", kCorner[0], {108, 108}, palette::kGold, false));
-    s._bar->sprite = Ring();
+    s._bar = Ref<Image>(Box(screen, "_bar", kCorner[0], {112, 112}, palette::kGold, false));
     s._bar->fillAmount = 0;
     for (int seat = 0; seat < kSeats; ++seat) {
         const Vec2 c = kCorner[seat];
         const float in = Inward(seat);
-        s.avatarPlayer[seat] = Ref<Image>(Box(screen, Indexed("avatarPlayer", seat), c, {80, 80}, palette::kText));
+        s.avatarPlayer[seat] = Ref<Image>(Box(screen, Indexed("avatarPlayer", seat), c, {72, 72}, palette::kText));
         s.avatarPlayer[seat]->sprite = SeatAvatar(seat);
         s.PlayerNameAvatarTxt[seat] =
-            Ref<Text>(Label(screen, Indexed("PlayerNameAvatarTxt", seat), c + Vec2{0, -62}, {130, 26}, "", 18));
+            Ref<Text>(Label(screen, Indexed("PlayerNameAvatarTxt", seat), c + Vec2{0, -68}, {130, 24}, "", 18));
         s.scoreTxt[seat] =
             Ref<Text>(Label(screen, Indexed("scoreTxt", seat), c + Vec2{in * 100, -52}, {70, 26}, "", 20, palette::kGold));
     }
