@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "server/notification_store.h"
+
 namespace vd::server {
 namespace {
 
@@ -70,7 +72,9 @@ std::optional<std::int64_t> CreateAccount(Store& store, const NewAccount& accoun
         else st.BindNull(8);
         st.Bind(9, now);
         if (!st.Run()) return std::nullopt;
-        return store.LastInsertId();
+        const std::int64_t id = store.LastInsertId();
+        if (!NoteWelcome(store, id, account.name, now)) return std::nullopt;
+        return id;
     }
     return std::nullopt;
 }

@@ -130,6 +130,19 @@ CREATE TABLE roulette_reports (
     at INTEGER NOT NULL
 );
 )sql"},
+    {"notifications", R"sql(
+CREATE TABLE notifications (
+    id INTEGER PRIMARY KEY,
+    account_id INTEGER REFERENCES accounts(id),
+    message TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    read_at INTEGER
+);
+CREATE INDEX notifications_by_account ON notifications(account_id, id);
+INSERT INTO notifications (account_id, message, created_at) VALUES (NULL,
+    'Welcome to Vandoro Ludo! Tournaments start every few minutes: join one from the lobby, or invite your friends to a private room.',
+    CAST(strftime('%s', 'now') AS INTEGER));
+)sql"},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "server/accounts.h"
 #include "server/lobby.h"
+#include "server/notifications.h"
 #include "server/payments.h"
 #include "server/profile.h"
 #include "server/rooms.h"
@@ -46,7 +47,8 @@ Server::Server(ServerOptions options)
       payments_(std::make_unique<Payments>(services_)),
       legalPages_(std::make_unique<LegalPages>()),
       wallet_(std::make_unique<Wallet>(services_)),
-      profile_(std::make_unique<Profile>(services_)) {
+      profile_(std::make_unique<Profile>(services_)),
+      notifications_(std::make_unique<Notifications>(services_)) {
     if (options_.logEvents) {
         transport_.Observe([](const Event& e) {
             vd::log::Info("server: connection " + std::to_string(e.from) + " event " + LoggableName(e.name));
@@ -68,6 +70,7 @@ Server::Server(ServerOptions options)
     wallet_->Register(dispatcher_);
     profile_->Register(dispatcher_);
     roulette_->Register(dispatcher_);
+    notifications_->Register(dispatcher_);  // after the accounts: their "InsertDeposit" answers first
     InstallHeartbeat();
     InstallRoutes();
 }
@@ -123,6 +126,7 @@ Response Server::Serve(const Request& request) {
 void Server::Tick() {
     lobby_->Tick();
     rooms_->Tick();
+    notifications_->Tick();
 }
 
 void Server::ScheduleTick() {

@@ -46,6 +46,7 @@ class Rooms;
 class RouletteSessions;
 class Payments;
 class LegalPages;
+class Notifications;
 class Wallet;
 class Profile;
 
@@ -121,6 +122,7 @@ private:
     std::unique_ptr<LegalPages> legalPages_;
     std::unique_ptr<Wallet> wallet_;
     std::unique_ptr<Profile> profile_;
+    std::unique_ptr<Notifications> notifications_;
     struct Route {
         std::string method, path;
         RouteHandler handler;

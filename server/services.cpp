@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "server/json_writer.h"
+#include "server/notification_store.h"
 
 namespace vd::server {
 
@@ -14,6 +15,20 @@ std::int64_t SystemSeconds() {
 
 void Services::EmitToAccount(std::string_view email, std::string_view name, std::string_view data) {
     if (const auto connection = sessions_.ConnectionOf(email)) sink_.Emit(*connection, name, data);
+}
+
+std::optional<Paise> Services::ChangeBalance(const BalanceChange& change) {
+    if (!EarnsNote(change.reason)) return server::ChangeBalance(store_, change, Now());
+    // The note goes first, so that the ledger row stays the last insert, which callers link to.
+    const auto note = NoteBalanceChange(store_, change, Now());
+    if (!note) return std::nullopt;
+    const auto after = server::ChangeBalance(store_, change, Now());
+    if (!after) {
+        DeleteNotification(store_, *note);
+        return std::nullopt;
+    }
+    noted_.push_back(change.accountId);
+    return after;
 }
 
 std::optional<Paise> Services::ApplyBalanceChange(const AccountBalanceChange& change) {

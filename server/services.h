@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "server/account_store.h"
 #include "server/config.h"
@@ -65,10 +67,11 @@ public:
     std::optional<ConnectionId> ConnectionOf(std::string_view email) const { return sessions_.ConnectionOf(email); }
 
     // Inside the caller's Transaction (ledger.h); pushes nothing, so that the caller pushes
-    // once after its commit (PushBalance).
-    std::optional<Paise> ChangeBalance(const BalanceChange& change) {
-        return server::ChangeBalance(store_, change, Now());
-    }
+    // once after its commit (PushBalance). A change that earns a note (a prize, a payment, a
+    // withdrawal) writes it in the same transaction; the bell follows on the next tick.
+    std::optional<Paise> ChangeBalance(const BalanceChange& change);
+    // The accounts noted since the last call (Notifications::Tick).
+    std::vector<std::int64_t> TakeNotedAccounts() { return std::exchange(noted_, {}); }
     // One change in a transaction of its own, then the push. The new balance, or nullopt
     // (unknown account, too little balance, store failure) with nothing changed.
     std::optional<Paise> ApplyBalanceChange(const AccountBalanceChange& change);
@@ -88,6 +91,7 @@ private:
     EventSink& sink_;
     Clock clock_;
     MatchHost* matchHost_ = nullptr;
+    std::vector<std::int64_t> noted_;
 };
 
 }  // namespace vd::server
