@@ -27,15 +27,21 @@ std::string ConnectionAddress(const LinkSettings& s) {
     return (s.secure ? "wss://" : "ws://") + HostPort(s) + "/socket.io/?EIO=3&transport=websocket";
 }
 
-void InboundQueue::Push(Inbound item) {
+bool InboundQueue::Push(Inbound item) {
+    const bool linkChange = item.kind == Inbound::Kind::Up || item.kind == Inbound::Kind::Down;
+    const std::size_t size = Bytes(item);
     std::lock_guard lock(mutex_);
+    if (!linkChange && size > byteLimit_ - std::min(bytes_, byteLimit_)) return false;
+    bytes_ += size;
     items_.push_back(std::move(item));
+    return true;
 }
 
 void InboundQueue::Drain(std::vector<Inbound>& out) {
     out.clear();
     std::lock_guard lock(mutex_);
     items_.swap(out);
+    bytes_ = 0;
 }
 
 Socket::Socket(std::unique_ptr<Transport> transport, double timeToDropAckSeconds)

@@ -5,6 +5,7 @@
 // Threads: the transport keeps the connection up on its own thread and pushes what arrives into
 // the InboundQueue; everything else in this file runs on the frame loop only.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,8 +23,8 @@ struct LinkSettings {
     int port = 3000;        // 0: no port in the address
     bool secure = false;    // wss:// with certificate verification
     int reconnectTime = 5000;   // milliseconds
-    int pingTimeout = 20;       // seconds
-    int pingInterval = 25000;   // milliseconds
+    int pingTimeout = 20;       // seconds; the server's own, when shorter, wins
+    int pingInterval = 25000;   // milliseconds; likewise
     int timeToDropAck = 20;     // seconds
     std::string caFile;         // extra trusted certificates for wss:// (tests); empty: system store
 };
@@ -42,15 +43,28 @@ struct Inbound {
     int id = -1;       // Ack: the acknowledgement id
 };
 
+// Bounded by the bytes it holds, so that a frame loop that stalls while the server keeps talking
+// cannot exhaust memory: past the limit the transport fails the link and connects again.
 class InboundQueue {
 public:
-    void Push(Inbound item);
+    static constexpr std::size_t kDefaultByteLimit = std::size_t(32) << 20;
+    explicit InboundQueue(std::size_t byteLimit = kDefaultByteLimit) : byteLimit_(byteLimit) {}
+
+    // False, with the item left out, when it would take the bytes waiting past the limit. The
+    // link's own changes (Up, Down) always go in.
+    bool Push(Inbound item);
     // Swaps the queued items into `out` (cleared first); keeps both buffers' capacity.
     void Drain(std::vector<Inbound>& out);
 
+    std::size_t byteLimit() const { return byteLimit_; }
+    // What one item counts against the limit: its texts and its own size.
+    static std::size_t Bytes(const Inbound& item) { return sizeof(Inbound) + item.name.size() + item.data.size(); }
+
 private:
+    const std::size_t byteLimit_;
     std::mutex mutex_;
     std::vector<Inbound> items_;
+    std::size_t bytes_ = 0;
 };
 
 // The connection-keeping half: Engine.IO over WebSocket, ping/pong, reconnection.

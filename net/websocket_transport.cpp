@@ -2,14 +2,19 @@
 //
 // One session per connection attempt, read top to bottom: resolve, connect, TLS handshake (wss),
 // WebSocket handshake, Engine.IO open packet, Socket.IO connect ("40"), then the read loop with
-// the client's pings. Any failure ends the session with one log line naming the step; the
-// transport then reports the link down (if it was up) and tries again after reconnectTime.
+// the client's pings (every pingInterval, each to be answered within pingTimeout; for both, the
+// shorter of the setting and the server's open packet). Any failure ends the session with one
+// log line naming the step; the transport then reports the link down (if it was up) and tries
+// again after reconnectTime.
 //
 // Rules:
 //   - everything below runs on the io thread, except Start/Send/Close, which only post to it;
 //   - what reaches the InboundQueue comes from parsed packets only; a malformed packet is
 //     logged and dropped, and the link goes on;
 //   - one write is in flight at a time; later packets wait in the session's outbox;
+//   - what waits for the frame loop (the InboundQueue, and events that come before the server's
+//     "40") is bounded by the queue's byte limit, 32 MiB unless set otherwise; past it the link
+//     is failed with one log line and connects again;
 //   - Close() returns within about a second whatever the peer does: name lookups run on a
 //     detached thread, and a hard deadline closes the connection and stops the io_context if
 //     the goodbye stalls.
@@ -56,7 +61,6 @@ constexpr auto kConnectTimeout = std::chrono::seconds(10);  // resolve through t
 constexpr auto kCloseGrace = std::chrono::milliseconds(800);
 constexpr int kMinReconnectMs = 100;                  // a zero setting must not spin
 constexpr std::size_t kMaxMessageBytes = 8u << 20;   // avatars travel as Base64 inside events
-constexpr std::size_t kMaxEarlyItems = 1024;          // events sent before the server's "40"
 constexpr char kTarget[] = "/socket.io/?EIO=3&transport=websocket";
 
 using PlainWs = websocket::stream<beast::tcp_stream>;
@@ -77,6 +81,12 @@ public:
     virtual void Abort() = 0;     // closes the connection now, goodbye or not
 };
 
+// The shorter of two bounds in milliseconds; one that is not positive sets none.
+long long Shorter(long long ours, long long theirs) {
+    if (ours <= 0) return std::max(theirs, 0LL);
+    return theirs > 0 ? std::min(ours, theirs) : ours;
+}
+
 std::string HostForLookup(const std::string& url) {
     if (url.size() > 2 && url.front() == '[' && url.back() == ']') return url.substr(1, url.size() - 2);
     return url;
@@ -93,7 +103,8 @@ public:
 
     // Called by the current session, on the io thread.
     void SessionUp();
-    void SessionPush(Inbound item) { queue_->Push(std::move(item)); }
+    bool SessionPush(Inbound item) { return queue_->Push(std::move(item)); }
+    std::size_t waitingByteLimit() const { return queue_->byteLimit(); }
     void SessionEnded(Session& session);
 
     const LinkSettings& settings() const { return settings_; }
@@ -268,9 +279,13 @@ private:
         const auto eio = codec::ParseEio(frame);
         if (!eio) return log::Warn("link: malformed Engine.IO frame dropped");
         if (!opened_) {
-            if (eio->type != codec::EioType::Open || !codec::ParseOpen(eio->data))
-                return Fail("open packet", asio::error::invalid_argument);
-            // The server's pingInterval and pingTimeout are not ours to follow: settings govern.
+            const auto open = eio->type == codec::EioType::Open ? codec::ParseOpen(eio->data) : std::nullopt;
+            if (!open) return Fail("open packet", asio::error::invalid_argument);
+            // The server drops a client it has not heard from within its own figures, so the
+            // shorter of each pair rules: ours may be laxer than it tolerates.
+            const LinkSettings& s = owner_.settings();
+            pingIntervalMs_ = Shorter(s.pingInterval, open->pingInterval);
+            pingTimeoutMs_ = Shorter(static_cast<long long>(s.pingTimeout) * 1000, open->pingTimeout);
             opened_ = true;
             step_ = "namespace connect";
             return;
@@ -317,33 +332,46 @@ private:
         deadline_.cancel();
         owner_.SessionUp();
         // Events the server sent before its "40" belong after "connect", as on any client.
-        for (Inbound& item : early_) owner_.SessionPush(std::move(item));
+        for (Inbound& item : early_) {
+            if (!owner_.SessionPush(std::move(item))) return Overflow();
+        }
         early_.clear();
+        earlyBytes_ = 0;
         SchedulePing();
     }
 
     void Deliver(Inbound item) {
-        if (up_) return owner_.SessionPush(std::move(item));
-        if (early_.size() < kMaxEarlyItems) early_.push_back(std::move(item));
-        else log::Warn("link: event before the namespace connect dropped");
+        if (up_) {
+            if (!owner_.SessionPush(std::move(item))) Overflow();
+            return;
+        }
+        earlyBytes_ += InboundQueue::Bytes(item);
+        if (earlyBytes_ > owner_.waitingByteLimit()) return Overflow();
+        early_.push_back(std::move(item));
+    }
+
+    // More arrived than the frame loop may have waiting: what is queued stays, the link starts
+    // over, and the frame loop sees a drop and a new "connect".
+    void Overflow() {
+        log::Warn("link: over " + std::to_string(owner_.waitingByteLimit() >> 20) +
+                  " MiB of events are waiting for the frame loop; dropping the link");
+        Finish();
     }
 
     void SchedulePing() {
-        const int interval = owner_.settings().pingInterval;
-        if (interval <= 0) return;
-        pingTimer_.expires_after(std::chrono::milliseconds(interval));
+        if (pingIntervalMs_ <= 0) return;
+        pingTimer_.expires_after(std::chrono::milliseconds(pingIntervalMs_));
         pingTimer_.async_wait([self = this->shared_from_this()](error_code ec) {
             if (!ec && !self->ended_) self->Ping();
         });
     }
 
     void Ping() {
-        // Ping, and give the server pingTimeout to answer the oldest unanswered ping.
+        // Ping, and give the server the pong wait to answer the oldest unanswered ping.
         Write("2");
-        const int timeout = owner_.settings().pingTimeout;
-        if (!awaitingPong_ && timeout > 0) {
+        if (!awaitingPong_ && pingTimeoutMs_ > 0) {
             awaitingPong_ = true;
-            deadline_.expires_after(std::chrono::seconds(timeout));
+            deadline_.expires_after(std::chrono::milliseconds(pingTimeoutMs_));
             deadline_.async_wait([self = this->shared_from_this()](error_code ec) {
                 if (!ec && self->awaitingPong_) self->Fail("pong wait", asio::error::timed_out);
             });
@@ -394,11 +422,14 @@ private:
     asio::steady_timer pingTimer_;
     beast::flat_buffer buffer_;
     std::deque<std::string> outbox_;
-    std::vector<Inbound> early_;
+    std::vector<Inbound> early_;   // events before the server's "40"
+    std::size_t earlyBytes_ = 0;
     std::string host_, hostHeader_;
     std::uint16_t port_ = 0;
     bool isAddress_ = false;
     std::string_view step_ = "resolve";
+    long long pingIntervalMs_ = 0;  // from the open packet on; 0: no pings
+    long long pingTimeoutMs_ = 0;   // 0: no wait for pongs
     bool opened_ = false;
     bool up_ = false;
     bool awaitingPong_ = false;

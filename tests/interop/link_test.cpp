@@ -31,14 +31,15 @@ protected:
     }
 
     // Starts the peer and connects a client to it; waits until the client has seen "connect".
-    void Connect(Peer::Options options = {}) {
+    // The client's ping interval setting is the server's unless `clientPingInterval` is given.
+    void Connect(Peer::Options options = {}, int clientPingInterval = 0) {
         std::string why;
         ASSERT_TRUE(peer_.Start(options, &why)) << why;
         net::LinkSettings link;
         link.url = "127.0.0.1";
         link.port = peer_.port();
         link.reconnectTime = kReconnectMs;
-        link.pingInterval = options.pingInterval;
+        link.pingInterval = clientPingInterval > 0 ? clientPingInterval : options.pingInterval;
         // As much patience with the server as the server has with us, rounded up to seconds.
         link.pingTimeout = (options.pingInterval + options.pingTimeout) / 1000 + 1;
         socket_ = std::make_unique<net::Socket>(net::MakeWebSocketTransport(link), 20.0);
@@ -176,6 +177,17 @@ TEST_F(LinkAgainstPeer, StaysUpThroughManyPingIntervals) {
     EXPECT_EQ(Count("connect"), 1);
     EXPECT_TRUE(peer_.Lines(PeerLine::Kind::Disconnect).empty());
     EXPECT_GE(peer_.Lines(PeerLine::Kind::Ping).size(), 3u);
+    EXPECT_EQ(peer_.Lines(PeerLine::Kind::Connect).size(), 1u);
+}
+
+TEST_F(LinkAgainstPeer, PingsAsOftenAsTheServerAsksWhateverTheSetting) {
+    // The peer drops a client it has not heard from for 10 s; the setting alone would ping once
+    // a minute.
+    ASSERT_NO_FATAL_FAILURE(Connect({.pingInterval = 5000, .pingTimeout = 5000}, 60000));
+    Pump([] { return false; }, 15s);
+    EXPECT_EQ(Count("disconnect"), 0);
+    EXPECT_TRUE(peer_.Lines(PeerLine::Kind::Disconnect).empty());
+    EXPECT_GE(peer_.Lines(PeerLine::Kind::Ping).size(), 2u);
     EXPECT_EQ(peer_.Lines(PeerLine::Kind::Connect).size(), 1u);
 }
 

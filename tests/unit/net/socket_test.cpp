@@ -46,6 +46,27 @@ protected:
     double now_ = 0;
 };
 
+TEST(InboundQueue, HoldsNoMoreBytesThanItsLimitUntilTheFrameLoopDrainsIt) {
+    const Inbound event{Inbound::Kind::Event, "Flood", std::string(100, 'x'), -1};
+    const std::size_t each = InboundQueue::Bytes(event);
+    InboundQueue queue(3 * each);
+    EXPECT_TRUE(queue.Push(event));
+    EXPECT_TRUE(queue.Push(event));
+    EXPECT_TRUE(queue.Push(event));
+    EXPECT_FALSE(queue.Push(event));
+    EXPECT_FALSE(queue.Push({Inbound::Kind::Ack, {}, "[]", 1}));
+    // The link's own changes still go in, so a drop is never lost.
+    EXPECT_TRUE(queue.Push({Inbound::Kind::Down, {}, {}, -1}));
+    EXPECT_TRUE(queue.Push({Inbound::Kind::Up, {}, {}, -1}));
+
+    std::vector<Inbound> batch;
+    queue.Drain(batch);
+    ASSERT_EQ(batch.size(), 5u);
+    EXPECT_EQ(batch[3].kind, Inbound::Kind::Down);
+    EXPECT_TRUE(queue.Push(event));  // drained: room again
+    EXPECT_FALSE(queue.Push({Inbound::Kind::Event, "Big", std::string(3 * each, 'y'), -1}));
+}
+
 TEST_F(SocketTest, HandsOutEventsInArrivalOrderToHandlersInRegistrationOrder) {
     Record("A");
     Record("B");

@@ -43,6 +43,9 @@ using namespace std::chrono_literals;
 
 struct PeerBehaviour {
     bool answerPings = true;
+    int openPingInterval = 25000;  // the figures of the open packet, in milliseconds
+    int openPingTimeout = 5000;
+    std::vector<std::string> beforeConnect;  // frames sent between the open packet and "40"
 };
 
 // Speaks the server side of Engine.IO over WebSocket: the open packet and "40" on every
@@ -136,7 +139,10 @@ private:
                 self->ws.async_accept(self->request, [self](error_code ec) {
                     if (ec) return;
                     self->index = self->peer.Register(self, beast::get_lowest_layer(self->ws).socket().native_handle());
-                    self->Write(R"(0{"sid":"test-sid","upgrades":[],"pingInterval":25000,"pingTimeout":5000})");
+                    const PeerBehaviour& b = self->peer.behaviour_;
+                    self->Write(R"(0{"sid":"test-sid","upgrades":[],"pingInterval":)" + std::to_string(b.openPingInterval) +
+                                R"(,"pingTimeout":)" + std::to_string(b.openPingTimeout) + "}");
+                    for (const std::string& frame : b.beforeConnect) self->Write(frame);
                     self->Write("40");
                     self->Read();
                 });
@@ -341,6 +347,36 @@ TEST_F(LinkTest, DropsAServerThatStopsAnsweringPings) {
     ASSERT_TRUE(Pump(socket, [&] { return Count("connect") == 2; }));
 }
 
+TEST_F(LinkTest, PingsAsOftenAndWaitsAsLittleAsTheServerAsks) {
+    // The settings alone would ping once a minute and wait 20 s for the pong; a server drops a
+    // client that stays silent past its own figures, so the shorter ones must win.
+    LinkSettings s = QuickSettings(0);
+    s.pingInterval = 60000;
+    s.pingTimeout = 20;
+    const auto pings = [](const Peer& peer) {
+        const auto frames = peer.frames(0);
+        return std::count(frames.begin(), frames.end(), "2");
+    };
+    {
+        Peer peer({.openPingInterval = 100, .openPingTimeout = 300});
+        s.port = peer.port();
+        Socket socket(MakeWebSocketTransport(s), 20);
+        Watch(socket);
+        socket.Connect();
+        EXPECT_TRUE(Pump(socket, [&] { return pings(peer) >= 5; }, 3s)) << pings(peer) << " pings";
+        EXPECT_EQ(Count("disconnect"), 0);
+    }
+    {
+        Peer peer({.answerPings = false, .openPingInterval = 100, .openPingTimeout = 300});
+        s.port = peer.port();
+        Socket socket(MakeWebSocketTransport(s), 20);
+        Watch(socket);
+        socket.Connect();
+        ASSERT_TRUE(Pump(socket, [&] { return socket.connected(); }));
+        EXPECT_TRUE(Pump(socket, [&] { return Count("disconnect") == 1; }, 3s)) << "no drop without pongs";
+    }
+}
+
 TEST_F(LinkTest, CloseSaysGoodbyeAndStopsReconnecting) {
     Peer peer({});
     auto socket = std::make_unique<Socket>(MakeWebSocketTransport(QuickSettings(peer.port())), 20);
@@ -415,6 +451,59 @@ TEST_F(LinkTest, CloseShutsTheConnectionWhenTheGoodbyeGoesUnanswered) {
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_TRUE(closed) << "the connection was still open " << took.count() << " ms after Close()";
     EXPECT_LT(took, 2s);
+}
+
+TEST(LinkBounds, FailsTheLinkWhenMoreWaitsForTheFrameLoopThanTheLimit) {
+    // The frame loop stalls while the server sends 2 MiB, twice what may wait: what fits stays
+    // queued in order, the link starts over, and one line says why. Events the server sends
+    // before its "40" count the same.
+    constexpr std::size_t kLimit = 1 << 20;
+    const std::string payload(64 * 1024, 'f');
+    std::vector<std::string> flood;
+    for (int i = 0; i < 32; ++i) flood.push_back(R"(42["Flood",")" + std::to_string(i) + payload + R"("])");
+    struct Case {
+        std::string_view what;
+        bool beforeConnect;
+    };
+    for (const Case& c : {Case{"after the connect", false}, Case{"before the connect", true}}) {
+        SCOPED_TRACE(std::string(c.what));
+        std::vector<std::string> lines;
+        std::mutex linesMutex;
+        log::SetCapture([&](std::string_view, std::string_view line) {
+            std::lock_guard lock(linesMutex);
+            lines.emplace_back(line);
+        });
+        Peer peer({.beforeConnect = c.beforeConnect ? flood : std::vector<std::string>{}});
+        InboundQueue queue(kLimit);
+        auto transport = MakeWebSocketTransport(QuickSettings(peer.port()));
+        transport->Start(queue);
+        if (!c.beforeConnect) {
+            for (int i = 0; i < 200 && peer.connections() == 0; ++i) std::this_thread::sleep_for(5ms);
+            for (const std::string& frame : flood) peer.Send(frame);
+        }
+        for (int i = 0; i < 600 && peer.connections() < 2; ++i) std::this_thread::sleep_for(5ms);
+        EXPECT_GE(peer.connections(), 2) << "the link was never dropped";
+        transport->Close();
+        log::SetCapture(nullptr);
+
+        std::vector<Inbound> batch;
+        queue.Drain(batch);
+        std::size_t events = 0, bytes = 0;
+        for (const Inbound& item : batch) {
+            if (item.kind != Inbound::Kind::Event) continue;
+            const std::string start = "\"" + std::to_string(events) + "f";  // in order, none skipped
+            EXPECT_EQ(item.data.compare(0, start.size(), start), 0) << item.data.substr(0, 8);
+            ++events;
+            bytes += InboundQueue::Bytes(item);
+        }
+        EXPECT_LE(bytes, kLimit);
+        if (c.beforeConnect) EXPECT_EQ(events, 0u);
+        else EXPECT_GT(bytes + InboundQueue::Bytes(batch[1]), kLimit);  // filled up to the limit
+        std::lock_guard lock(linesMutex);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("waiting for the frame loop") != std::string::npos;
+        }));
+    }
 }
 
 TEST_F(LinkTest, KeepsTryingWhileNobodyListens) {
