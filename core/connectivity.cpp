@@ -100,7 +100,35 @@ void Connectivity::callContinueSockets() {
     s.internetCheckPanel->SetActive(false);
 }
 
-void Connectivity::OnSocketActiveConnected(std::string_view data) { ReadArgs("SocketActive", data); }
+void Connectivity::OnSocketActiveConnected(std::string_view data) {
+    auto args = ReadArgs("SocketActive", data);
+    if (!args) return;
+    const std::string active = args->String("active");
+    if (active == "no") {
+        // The server no longer holds a place for this player: back to the menu.
+        ctx_.actions.ClickBackMenu();
+        return;
+    }
+    if (active != "yes") return;
+    LudoScene& s = ctx_.scene;
+    if (args->Int("gameOver") == 1) {
+        s.timedOutPanel->SetActive(true);
+        return;
+    }
+    for (int seat = 0; seat < kSeats; ++seat) {
+        s.diceBtn[seat]->SetActive(false);
+        s.boardAnimObj[seat]->SetActive(false);
+    }
+    const int seat = args->Int("currPlay");
+    if (seat < 0 || seat >= kSeats) {
+        log::Warn("event \"SocketActive\": currPlay " + std::to_string(seat) + " is no seat, ignored");
+        return;
+    }
+    ctx_.state.playerCurrValue = seat;
+    s.boardAnimObj[seat]->SetActive(true);
+    s.searchPanel->SetActive(false);
+    s.topPanel->SetActive(false);
+}
 
 void Connectivity::OnSaveSocketConnected(std::string_view data) { ReadArgs("SaveSocket", data); }
 

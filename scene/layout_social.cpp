@@ -1,6 +1,6 @@
 // The notification inbox with its detail panel and the bell's looks, refer-and-earn, the about
-// panel with the legal pages and the support chat, the copy notice, and their entries on the
-// game-mode screen.
+// panel with the legal pages and the support chat, the copy notice, their entries on the
+// game-mode screen, and the invitations on the room number's notice.
 //
 // Modal panels are a full-screen shade with a card on it: the shade takes the taps that miss
 // the card, so nothing under an open panel can be pressed.
@@ -153,6 +153,16 @@ void BuildEntries(Scene& scene, LudoScene& s) {
     s.notifyButton.object->Add<Button>().AddListener([&ops] { ops.Run("ClickNotify"); });
 }
 
+// The room number's notice over the board also invites the friends: a row under its own.
+void BuildInvitations(Scene& scene, LudoScene& s) {
+    GameObject& notice = *s.playNotificationPanel;
+    constexpr float kRow = 110;
+    notice.SetSize({notice.size().x, notice.size().y + kRow});
+    const float y = -notice.size().y / 2 + 28;
+    ButtonBox(scene, notice, "inviteWhatsAppBtn", {-90, y}, {160, 48}, palette::kAction, "WhatsApp", "ClickWhatsAppBtn");
+    ButtonBox(scene, notice, "inviteOthersBtn", {90, y}, {160, 48}, palette::kTile, "Invite", "shareOthersFriends");
+}
+
 }  // namespace
 
 void BuildSocial(Scene& scene, GameObject& canvas, LudoScene& s) {
@@ -160,6 +170,7 @@ void BuildSocial(Scene& scene, GameObject& canvas, LudoScene& s) {
     BuildReferEarn(scene, canvas, s);
     BuildAbout(scene, canvas, s);
     BuildEntries(scene, s);
+    BuildInvitations(scene, s);
 
     // The copy notice stands over every panel.
     s.copiedPanel = &Box(canvas, "copiedPanel", {0, -330}, {240, 64}, {0.1f, 0.1f, 0.12f, 0.9f}, false);

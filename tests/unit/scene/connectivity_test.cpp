@@ -148,5 +148,80 @@ TEST_F(LapseTest, AnAccountCheckAnswersWithTheStoredKeyAndTheDevice) {
     EXPECT_EQ(CountSent("VerifyUser"), 1);
 }
 
+class SocketActiveTest : public LapseTest {
+protected:
+    // What the board shows: the seats with their dice button and their turn highlight up.
+    struct Board {
+        std::vector<int> dice, highlights;
+        bool search, top, timedOut, gameOver, menu;
+        bool operator==(const Board&) const = default;
+    };
+    Board Seen() {
+        LudoScene& s = objects();
+        Board b{{}, {}, s.searchPanel->activeSelf(), s.topPanel->activeSelf(), s.timedOutPanel->activeSelf(),
+                s.GameOverPanel->activeSelf(), s.MenuScreenObj->activeSelf()};
+        for (int seat = 0; seat < kSeats; ++seat) {
+            if (s.diceBtn[seat]->activeSelf()) b.dice.push_back(seat);
+            if (s.boardAnimObj[seat]->activeSelf()) b.highlights.push_back(seat);
+        }
+        return b;
+    }
+    // The drop came while the search panel and the top bar were still up.
+    void InMatch() {
+        LudoScene& s = objects();
+        s.MenuScreenObj->SetActive(false);
+        s.searchPanel->SetActive(true);
+        s.topPanel->SetActive(true);
+        s.GameOverPanel->SetActive(false);
+        ludo->state().playerCurrValue = 1;
+    }
+};
+
+TEST_F(SocketActiveTest, EachAnswerPutsTheBoardInItsState) {
+    const struct {
+        const char* what;
+        const char* data;
+        Board board;
+        int playerCurrValue;
+        bool asksForBalance;
+    } cases[] = {
+        {"turn restored", R"({"active":"yes","gameOver":0,"currPlay":3})",
+         {{}, {3}, false, false, false, false, false}, 3, false},
+        {"numbers as text", R"({"active":"yes","gameOver":"0","currPlay":"0"})",
+         {{}, {0}, false, false, false, false, false}, 0, false},
+        {"the match ended while away", R"({"active":"yes","gameOver":1,"currPlay":3})",
+         {{1, 2}, {0, 1, 2, 3}, true, true, true, false, false}, 1, false},
+        {"no place kept: back to the menu", R"({"active":"no"})",
+         {{}, {0}, true, true, false, false, true}, 1, true},
+        {"anything else changes nothing", R"({"active":"maybe","currPlay":2})",
+         {{1, 2}, {0, 1, 2, 3}, true, true, false, false, false}, 1, false},
+        {"a seat out of range clears the board and stops", R"({"active":"yes","currPlay":4})",
+         {{}, {}, true, true, false, false, false}, 1, false},
+        {"not an object", "[1]", {{1, 2}, {0, 1, 2, 3}, true, true, false, false, false}, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        InMatch();
+        wire->Clear();
+        wire->Event("SocketActive", c.data);
+        Frame();
+        EXPECT_EQ(Seen(), c.board);
+        EXPECT_EQ(ludo->state().playerCurrValue, c.playerCurrValue);
+        EXPECT_EQ(CountSent("GetDeposit"), c.asksForBalance ? 1 : 0);
+    }
+}
+
+TEST_F(SocketActiveTest, TheTimedOutNoticeLeadsBackToTheMenu) {
+    InMatch();
+    wire->Event("SocketActive", R"({"active":"yes","gameOver":1})");
+    Frame();
+    ASSERT_TRUE(objects().timedOutPanel->activeSelf());
+    ASSERT_TRUE(ludo->events().Press(*objects().timedOutPanel->FindDescendant("timedOutBackBtn")));
+    EXPECT_FALSE(objects().timedOutPanel->activeSelf());
+    EXPECT_TRUE(objects().MenuScreenObj->activeSelf());
+    EXPECT_EQ(CountSent("GetDeposit"), 1);
+}
+
 }  // namespace
 }  // namespace vd::test

@@ -64,6 +64,20 @@ TEST_F(SharingTest, EachShareHandsItsTextOverOnceTheFrameIsDrawn) {
     }
 }
 
+TEST_F(SharingTest, TheRoomNumbersNoticeInvitesTheFriends) {
+    fake.share.installed.insert("com.whatsapp");
+    ludo->state().playFriendsRoom = 30512;
+    GameObject& notice = *objects().playNotificationPanel;
+    notice.SetActive(true);
+    objects().MenuScreenObj->SetActive(false);  // at the table, the menus put away
+    for (const char* button : {"inviteWhatsAppBtn", "inviteOthersBtn"})
+        ASSERT_TRUE(ludo->events().Press(*notice.FindDescendant(button))) << button;
+    Frame();
+    ASSERT_EQ(fake.share.requests.size(), 2u);
+    EXPECT_EQ(fake.share.requests[0].targetApp, "com.whatsapp");
+    EXPECT_EQ(fake.share.requests[1].text, "Hi, This is Asha from Vandoro App and sent to  Room ID 30512");
+}
+
 TEST_F(SharingTest, AShareStillOpenWhenTheSceneGoesAwayFinishesHarmlessly) {
     Run("GameOverShare");
     Frame();
