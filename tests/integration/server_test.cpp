@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/test_object.h"
-#include "integration/child_process.h"
+#include "integration/e2e_support.h"
 #include "integration/link_harness.h"
 #include "net/curl_http.h"
 #include "net/json.h"
@@ -91,15 +91,6 @@ private:
     bool connected_ = false;
 };
 
-std::optional<HttpResult> Fetch(net::CurlHttpClient& http, std::shared_ptr<HttpRequest> request) {
-    for (auto until = std::chrono::steady_clock::now() + 5s; !request->done() && std::chrono::steady_clock::now() < until;) {
-        http.Poll();
-        std::this_thread::sleep_for(1ms);
-    }
-    if (!request->done()) return std::nullopt;
-    return request->result();
-}
-
 TEST(ServerGame, TwoLinksOfOneAccountRacingToJoinPayTheEntryOnce) {
     LocalServer local;
     ASSERT_TRUE(local.started) << local.error;
@@ -176,11 +167,11 @@ TEST(ServerGame, TheCodeSentThroughTheSmsStandInIsReadFromTheOutboxAndAPaymentRe
                                   {"message", "Hii+Vandoro+user+your+OTP+is+482913+Please+Enter+%26+Login+Porvanel"},
                                   {"sender", "KARVEN"}};
     const auto sent = Fetch(http, http.PostForm(base + "/send/", sms, 5));
-    ASSERT_TRUE(sent);
-    EXPECT_EQ(sent->status, 200);
+    ASSERT_FALSE(sent.networkError) << sent.error;
+    EXPECT_EQ(sent.status, 200);
     const auto outbox = Fetch(http, http.Get(base + "/outbox", 5));
-    ASSERT_TRUE(outbox);
-    EXPECT_EQ(outbox->body,
+    ASSERT_FALSE(outbox.networkError) << outbox.error;
+    EXPECT_EQ(outbox.body,
               R"([{"numbers":"919876500001","message":"Hii Vandoro user your OTP is 482913 Please Enter & Login Porvanel"}])");
     {
         std::lock_guard lock(heardMutex);
@@ -191,31 +182,23 @@ TEST(ServerGame, TheCodeSentThroughTheSmsStandInIsReadFromTheOutboxAndAPaymentRe
     asha.Register();
     ASSERT_TRUE(asha.Await("VerifyUser"));
     const auto page = Fetch(http, http.Get(base + "/payments?email=9876500001%40vandoro.test&amount=100&mobile=9876500001", 5));
-    ASSERT_TRUE(page);
-    ASSERT_EQ(page->status, 200);
+    ASSERT_FALSE(page.networkError) << page.error;
+    ASSERT_EQ(page.status, 200);
     HttpClient::Form pay;
     const std::regex hidden(R"re(<input type="hidden" name="(\w+)" value="([^"]*)">)re");
-    for (std::sregex_iterator it(page->body.begin(), page->body.end(), hidden), end; it != end; ++it)
+    for (std::sregex_iterator it(page.body.begin(), page.body.end(), hidden), end; it != end; ++it)
         pay.emplace_back((*it)[1].str() == "email" ? "email" : (*it)[1].str(),
                          std::regex_replace((*it)[2].str(), std::regex("&#64;"), "@"));
     ASSERT_EQ(pay.size(), 4u);
     const auto paid = Fetch(http, http.PostForm(base + "/payments", pay, 5));
-    ASSERT_TRUE(paid);
-    EXPECT_EQ(paid->status, 200);
+    ASSERT_FALSE(paid.networkError) << paid.error;
+    EXPECT_EQ(paid.status, 200);
     EXPECT_THAT(asha.Await("Updated_Chips").value_or(""), HasSubstr(R"("chips":150)"));
     const auto again = Fetch(http, http.PostForm(base + "/payments", pay, 5));
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again->status, 409);
+    ASSERT_FALSE(again.networkError) << again.error;
+    EXPECT_EQ(again.status, 409);
     EXPECT_EQ(asha.Chips(), 150);
     local.server.SetOutboxListener(nullptr);  // the listener's captures go before the server
-}
-
-std::optional<int> ListeningPort(ChildProcess& server) {
-    const auto line = server.WaitForLine("listening on ", 10s);
-    std::smatch m;
-    if (!line || !std::regex_match(*line, m, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) return std::nullopt;
-    if (server.output().rfind("listening on ", 0) != 0) return std::nullopt;  // the first line
-    return std::stoi(m[1]);
 }
 
 TEST(ServerProgram, AccountsLiveInTheDataFolderAcrossRestarts) {

@@ -13,7 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "integration/child_process.h"
+#include "integration/e2e_support.h"
 #include "net/curl_http.h"
 #include "net/json.h"
 
@@ -26,57 +26,10 @@ using ::testing::HasSubstr;
 constexpr const char* kNumber = "9876543210";
 constexpr const char* kName = "Player3210";
 
-bool Exists(const char* path) { return std::filesystem::exists(path); }
-
-std::optional<int> ListeningPort(ChildProcess& server) {
-    auto line = server.WaitForLine("listening on ", 10s);
-    if (!line) return std::nullopt;
-    std::smatch m;
-    if (!std::regex_match(*line, m, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) return std::nullopt;
-    return std::stoi(m[1]);
-}
-
-// The six-digit code of the newest text to `numbers` in the server's outbox, once one is there.
-std::optional<std::string> CodeFromOutbox(int port, const std::string& numbers, std::chrono::seconds limit) {
-    net::CurlHttpClient http;
-    const std::regex code(R"(OTP is (\d{6}) )");
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        auto request = http.Get("http://127.0.0.1:" + std::to_string(port) + "/outbox", 5);
-        while (!request->done()) {
-            http.Poll();
-            std::this_thread::sleep_for(5ms);
-        }
-        const std::string& body = request->result().body;
-        // [{"numbers":"91…","message":"…"},…], oldest first.
-        std::optional<std::string> found;
-        const std::regex entry(R"re(\{"numbers":"(\d+)","message":"([^"]*)"\})re");
-        for (auto it = std::sregex_iterator(body.begin(), body.end(), entry); it != std::sregex_iterator(); ++it) {
-            std::smatch m;
-            const std::string message = (*it)[2];
-            if ((*it)[1] == numbers && std::regex_search(message, m, code)) found = m[1];
-        }
-        if (found) return found;
-        std::this_thread::sleep_for(100ms);
-    }
-    return std::nullopt;
-}
-
-// The text of the object whose path ends in `/name` in a scene dump.
-std::string DumpedText(const std::string& dump, std::string_view name) {
-    const std::regex object("\\{\"path\":\"[^\"]*/" + std::string(name) + "\"[^}]*\"text\":\"([^\"]*)\"");
-    std::smatch m;
-    return std::regex_search(dump, m, object) ? std::string(m[1]) : std::string();
-}
-
-bool Active(const std::string& dump, std::string_view name) {
-    return dump.find("/" + std::string(name) + "\",\"active\":true") != std::string::npos;
-}
-
 class SignInEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Exists(VANDORO_CLIENT_BIN) || !Exists(VANDORO_SERVER_BIN)) GTEST_SKIP() << "the programs are not built";
+        if (!ProgramsBuilt()) GTEST_SKIP() << "the programs are not built";
         std::filesystem::create_directories(dir.path() / "client");
     }
 
@@ -88,11 +41,6 @@ protected:
         argv.insert(argv.end(), extra.begin(), extra.end());
         return std::make_unique<ChildProcess>(argv, Path(std::string(tag) + ".out"), Path(std::string(tag) + ".err"),
                                               interactive);
-    }
-
-    // Sends a script's lines to a client reading its script from standard input.
-    static void Steer(ChildProcess& client, std::initializer_list<std::string> lines) {
-        for (const std::string& line : lines) ASSERT_TRUE(client.Send(line)) << "the client stopped reading: " << line;
     }
 
     // The code step: the number typed and sent, the code step shown.
