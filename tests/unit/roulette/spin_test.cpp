@@ -36,6 +36,24 @@ TEST_F(SpinTest, WalkDelaysAddUpToTheWalksLength) {
     EXPECT_LT(Roulette::GetAllTime(116), total(116)) << "the estimate's top bands are slower";
 }
 
+TEST_F(SpinTest, ASpinRunsItsWalksAndTheDisplayOnTheGameClock) {
+    struct Case {
+        const char* cell;
+        double least, most;  // game seconds from the press to the payout
+    };
+    // No win: the walk, a second of blinking and three of display; a win adds the multiplier walk.
+    for (const Case c : {Case{"5_10", 5.65 + 1 + 3, 5.65 + 1 + 3 + 1.2}, Case{"12_10", 5.65 + 1.2 + 3, 5.65 + 1.5 + 3 + 1.6}}) {
+        Start(50);
+        Press(c.cell);
+        Script(fake, 0, 0.5f);
+        const double pressed = timer.time().time;
+        Spin();
+        const double took = timer.time().time - pressed;
+        EXPECT_GE(took, c.least) << c.cell;
+        EXPECT_LE(took, c.most) << c.cell;
+    }
+}
+
 TEST_F(SpinTest, TheWalkStopsOnTheCellOfItsLastStep) {
     struct Case {
         int draw;       // what the random source gives, 0..129
@@ -56,11 +74,17 @@ TEST_F(SpinTest, TheWalkStopsOnTheCellOfItsLastStep) {
 }
 
 TEST_F(SpinTest, EveryExtraStepIsEquallyLikely) {
-    // The 130 values of the draw fall on the 13 walk lengths ten times each.
-    Start(50);
-    int counts[kWheelNumbers] = {};
-    for (int draw = 0; draw < 130; ++draw) ++counts[draw % kWheelNumbers];
-    for (int k = 0; k < kWheelNumbers; ++k) EXPECT_EQ(counts[k], 10);
+    // The 130 values of the draw, spun one after the other, stop ten times on each cell.
+    Start(0);  // a free game's 200 credits pay 130 spins of 1
+    Press("0_1");
+    int stops[kWheelNumbers] = {};
+    for (int draw = 0; draw < 130; ++draw) {
+        Script(fake, draw, 0.5f);
+        Spin();
+        for (int index = 0; index < kWheelNumbers; ++index)
+            if (objects().numbers[index]->enabled) ++stops[index];
+    }
+    for (int index = 0; index < kWheelNumbers; ++index) EXPECT_EQ(stops[index], 10) << "cell " << index;
 }
 
 TEST_F(SpinTest, RewardFrequenciesFollowTheThresholds) {
