@@ -31,6 +31,17 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
     auto* quit = app.add_option("--quit-after", quitAfter, "end after this many seconds of real time")
                      ->type_name("SECONDS")
                      ->check(CLI::NonNegativeNumber);
+    auto* autoplay = app.add_flag("--autoplay", line.autoplay,
+                                  "play by itself: sign in, quick play, roll, move, and again after each match");
+    app.add_option("--phone", line.phone, "the mobile number --autoplay signs in with")
+        ->type_name("NUMBER")
+        ->needs(autoplay)
+        ->check(CLI::Validator(
+            [](const std::string& number) {
+                const bool ok = number.size() == 10 && number.find_first_not_of("0123456789") == std::string::npos;
+                return ok ? std::string() : std::string("expected ten digits");
+            },
+            "TEN DIGITS"));
 
     try {
         app.parse(argc, argv);

@@ -16,6 +16,8 @@ struct CommandLine {
     std::string dumpScene;            // --dump-scene
     std::string screenshot;           // --screenshot
     std::optional<double> quitAfter;  // --quit-after, real seconds
+    bool autoplay = false;            // --autoplay: the client plays by itself
+    std::string phone;                // --phone: the ten digits it signs in with; empty: from the device
 };
 
 // Exit statuses of the program.

@@ -30,6 +30,7 @@
 #include "platform/sdl/input.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/window.h"
+#include "scene/ludo_autoplay.h"
 #include "scene/ludo_scene_factory.h"
 #include "scene/roulette_scene.h"
 #include "scene/sms_notice.h"
@@ -252,6 +253,11 @@ int Program::Run() {
     scenes_.Register(RouletteScene::kName, [this](EngineContext& engine) { return MakeRouletteScene(engine, settings_); });
     InstallSignalHandlers();
     scenes_.LoadNow(kFirstScene, *engine_);
+    if (line_.autoplay) {
+        const std::string phone =
+            line_.phone.empty() ? AutoplayPhone(platform_->services().device.UniqueIdentifier()) : line_.phone;
+        StartAutoplay(*scenes_.current(), phone);
+    }
 
     const double quitAt = line_.quitAfter ? clock_.Realtime() + *line_.quitAfter
                                           : std::numeric_limits<double>::infinity();

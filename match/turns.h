@@ -48,6 +48,7 @@ public:
     Flags heroRotateChe{}, heroRotateChe2{}, heroRotateChe3{}, heroRotateChe4{};
     // The selectable flags of a seat, or null.
     Flags* FlagsOf(int seat);
+    const Flags* FlagsOf(int seat) const { return const_cast<Turns*>(this)->FlagsOf(seat); }
 
 private:
     void HideCircles();

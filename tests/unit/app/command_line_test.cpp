@@ -28,7 +28,7 @@ ParsedCommandLine Parse(std::vector<const char*> args, std::string* out = nullpt
 TEST(CommandLine, EveryOption) {
     const auto parsed = Parse({"--config", "c.toml", "--server", "ws://h:1", "--data-dir", "/tmp/d", "--headless",
                                "--script", "-", "--dump-scene", "s.json", "--screenshot", "s.png", "--quit-after",
-                               "2.5"});
+                               "2.5", "--autoplay", "--phone", "9876543210"});
     ASSERT_TRUE(parsed.line);
     const CommandLine& c = *parsed.line;
     EXPECT_EQ(c.configFile, "c.toml");
@@ -40,6 +40,8 @@ TEST(CommandLine, EveryOption) {
     EXPECT_EQ(c.screenshot, "s.png");
     ASSERT_TRUE(c.quitAfter);
     EXPECT_DOUBLE_EQ(*c.quitAfter, 2.5);
+    EXPECT_TRUE(c.autoplay);
+    EXPECT_EQ(c.phone, "9876543210");
 }
 
 TEST(CommandLine, NothingGivenMeansWindowAndNoLimit) {
@@ -49,6 +51,8 @@ TEST(CommandLine, NothingGivenMeansWindowAndNoLimit) {
     EXPECT_FALSE(parsed.line->quitAfter);
     EXPECT_TRUE(parsed.line->script.empty());
     EXPECT_TRUE(parsed.line->dataDir.empty());
+    EXPECT_FALSE(parsed.line->autoplay);
+    EXPECT_TRUE(parsed.line->phone.empty());
 }
 
 TEST(CommandLine, BadUsageEndsWithStatusTwo) {
@@ -61,6 +65,10 @@ TEST(CommandLine, BadUsageEndsWithStatusTwo) {
         {"--quit-after", "nan"},
         {"stray"},                    // no positional arguments
         {"--headless", "--headless=maybe"},
+        {"--autoplay", "--phone", "98765"},        // not ten digits
+        {"--autoplay", "--phone", "98765432101"},
+        {"--autoplay", "--phone", "98765o3210"},
+        {"--phone", "9876543210"},                 // the number is for self-play only
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args.back());

@@ -1,0 +1,164 @@
+#include "scene/ludo_autoplay.h"
+
+#include <cstdint>
+#include <string>
+
+#include "core/checked_index.h"
+#include "core/ludo_values.h"
+#include "engine/log.h"
+#include "net/json.h"
+#include "scene/ludo_manager.h"
+
+namespace vd {
+namespace {
+
+// A person's pace, in real seconds.
+constexpr double kMovePace = 0.4;     // between two actions at the table
+constexpr double kFormPace = 0.8;     // between two steps of a form
+constexpr double kRollRetry = 3;      // a roll request left unanswered this long is made again
+constexpr double kResultShown = 2;    // how long the result screen is looked at
+constexpr double kSearchGiveUp = 90;  // a search that found no table goes back to the menu
+
+Sequence RunAutoplay(LudoManager& ludo, std::string phone) {
+    Autoplay autoplay(ludo, std::move(phone));
+    for (;;) {
+        autoplay.Step();
+        co_await NextFrame{};
+    }
+}
+
+// Only tells the sequencer whose sequence it is.
+constexpr char kAutoplayOwner = 0;
+
+}  // namespace
+
+Autoplay::Autoplay(LudoManager& ludo, std::string phone) : ludo_(ludo), phone_(std::move(phone)) {}
+
+double Autoplay::Now() const { return ludo_.engine().time.realtimeSinceStartup; }
+
+void Autoplay::Pause(double seconds) { nextActionAt_ = Now() + seconds; }
+
+void Autoplay::Step() {
+    if (Now() < nextActionAt_) return;
+    if (ludo_.objects().loadingImg->activeSelf()) return;  // a request awaits its answer
+    if (SignIn() || FinishMatch() || PlayTurn()) return;
+    StartSearch();
+}
+
+bool Autoplay::SignIn() {
+    LudoScene& s = ludo_.objects();
+    OperationRegistry& ops = ludo_.operations();
+    if (s.registerReferPanel->activeInHierarchy()) {
+        s.regNameField2->text = "Player" + phone_.substr(phone_.size() - 4);
+        ops.Run("submitPhoneNumber");
+    } else if (s.otpPanel->activeInHierarchy()) {
+        // The code this client sent to its own number.
+        s.otpField->text = std::to_string(LudoValues::instance().otpCode);
+        ops.Run("submitOTP");
+    } else if (s.loginScreen->activeInHierarchy()) {
+        s.phoneNumber->text = phone_;
+        ops.Run("ClickLoginSubmit");
+    } else {
+        return false;
+    }
+    Pause(kFormPace);
+    return true;
+}
+
+bool Autoplay::FinishMatch() {
+    LudoScene& s = ludo_.objects();
+    if (!s.GameOverPanel->activeSelf()) {
+        resultLogged_ = false;
+        return false;
+    }
+    if (resultLogged_) {
+        ludo_.operations().Run("ClickBackMenu");
+        resultLogged_ = false;
+        searchStartedAt_ = -1;
+        Pause(kFormPace);
+        return true;
+    }
+    // The server lists the players best first.
+    int rank = 0;
+    std::string score = "?";
+    const auto& results = ludo_.results().results();
+    for (std::size_t i = 0; i < results.size() && !rank; ++i) {
+        auto entry = net::JsonArgs::Parse(results[i]);
+        if (!entry || entry->Int("seat") != ludo_.state().you) continue;
+        rank = static_cast<int>(i) + 1;
+        score = entry->String("score");
+    }
+    log::Info("autoplay: match over, rank " + (rank ? std::to_string(rank) : std::string("?")) + ", score " + score);
+    resultLogged_ = true;
+    ++matchesOver_;
+    Pause(kResultShown);
+    return true;
+}
+
+bool Autoplay::PlayTurn() {
+    LudoScene& s = ludo_.objects();
+    if (s.MenuScreenObj->activeSelf() || s.searchPanel->activeSelf()) return false;  // not at a table yet
+    const LudoState& state = ludo_.state();
+    const Turns& turns = ludo_.turnState();
+    EventSystem& finger = ludo_.events();
+
+    // A roll awaits the choice: the first circled token that may move.
+    const Turns::Flags* flags = turns.FlagsOf(state.you);
+    if (turns.selectDiceAnimateChe && flags) {
+        for (int token = 0; token < kTokens; ++token) {
+            GameObject* object = ludo_.routes().Token(state.you, token);
+            if (!(*flags)[token] || !object || !object->activeInHierarchy()) continue;
+            finger.Press(*object);
+            Pause(kMovePace);
+            return true;
+        }
+    }
+    GameObject* const* button = At(s.diceBtn, state.you);
+    if (!button) return false;
+    if (!(*button)->activeSelf()) {
+        rollAskedAt_ = -1;  // the roll came, or the turn is another's
+        return false;
+    }
+    if (state.you != state.playerCurrValue) return false;
+    if (rollAskedAt_ >= 0 && Now() - rollAskedAt_ < kRollRetry) return false;
+    finger.Press(**button);
+    rollAskedAt_ = Now();
+    Pause(kMovePace);
+    return true;
+}
+
+bool Autoplay::StartSearch() {
+    LudoScene& s = ludo_.objects();
+    if (s.MenuScreenObj->activeSelf()) {
+        if (!s.GameModeObj->activeInHierarchy()) return false;
+        ludo_.operations().Run("callPlayFunc");
+        searchStartedAt_ = Now();
+        Pause(kFormPace);
+        return true;
+    }
+    if (s.searchPanel->activeSelf() && searchStartedAt_ >= 0 && Now() - searchStartedAt_ > kSearchGiveUp) {
+        log::Warn("autoplay: no table found, searching again");
+        ludo_.operations().Run("ClickBackMenu");
+        searchStartedAt_ = -1;
+        Pause(kFormPace);
+        return true;
+    }
+    return false;
+}
+
+bool StartAutoplay(Scene& scene, std::string phone) {
+    auto* ludo = dynamic_cast<LudoManager*>(&scene);
+    if (!ludo) return false;
+    log::Info("autoplay: playing as " + phone);
+    scene.sequencer().Start(&kAutoplayOwner, RunAutoplay(*ludo, std::move(phone)));
+    return true;
+}
+
+std::string AutoplayPhone(std::string_view deviceId) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : deviceId) hash = (hash ^ c) * 1099511628211ull;
+    std::string digits = std::to_string(hash % 1'000'000'000ull);
+    return "9" + std::string(9 - digits.size(), '0') + digits;
+}
+
+}  // namespace vd
