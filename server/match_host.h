@@ -6,6 +6,7 @@
 // Everything here runs on the transport's io thread, like every other handler of the server.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/transport.h"
@@ -31,12 +32,25 @@ struct TableRequest {
     std::vector<TablePlayer> people;
 };
 
+// Where a player who comes back on a new connection stands.
+struct Rejoined {
+    enum class State { None, Playing, Over };
+    State state = State::None;  // None: no match holds a place for the account
+    int currPlay = 0;           // Playing: the seat to move
+};
+
 class MatchHost {
 public:
     virtual ~MatchHost() = default;
     // Takes the table and starts its match. False when no match can be made of it; the caller
     // then refunds the entries and logs why.
     virtual bool StartMatch(TableRequest table) = 0;
+    // Gives the account's seat the new connection: Playing. Over when its match ended (or put
+    // it out) while it was away; None when no match holds a seat for it.
+    virtual Rejoined Rejoin(std::string_view email, ConnectionId connection) { return {}; }
+    // After a Playing rejoin has been answered: sends that connection the board and the turn
+    // as they stand.
+    virtual void Resend(ConnectionId connection) {}
 };
 
 }  // namespace vd::server

@@ -9,6 +9,7 @@
 #include "server/notifications.h"
 #include "server/payments.h"
 #include "server/profile.h"
+#include "server/resume.h"
 #include "server/rooms.h"
 #include "server/wallet.h"
 #include "server/roulette.h"
@@ -48,7 +49,8 @@ Server::Server(ServerOptions options)
       legalPages_(std::make_unique<LegalPages>()),
       wallet_(std::make_unique<Wallet>(services_)),
       profile_(std::make_unique<Profile>(services_)),
-      notifications_(std::make_unique<Notifications>(services_)) {
+      notifications_(std::make_unique<Notifications>(services_)),
+      resume_(std::make_unique<Resume>(services_)) {
     if (options_.logEvents) {
         transport_.Observe([](const Event& e) {
             vd::log::Info("server: connection " + std::to_string(e.from) + " event " + LoggableName(e.name));
@@ -71,6 +73,7 @@ Server::Server(ServerOptions options)
     profile_->Register(dispatcher_);
     roulette_->Register(dispatcher_);
     notifications_->Register(dispatcher_);  // after the accounts: their "InsertDeposit" answers first
+    resume_->Register(dispatcher_);
     InstallHeartbeat();
     InstallRoutes();
 }

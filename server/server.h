@@ -47,6 +47,7 @@ class RouletteSessions;
 class Payments;
 class LegalPages;
 class Notifications;
+class Resume;
 class Wallet;
 class Profile;
 
@@ -123,6 +124,7 @@ private:
     std::unique_ptr<Wallet> wallet_;
     std::unique_ptr<Profile> profile_;
     std::unique_ptr<Notifications> notifications_;
+    std::unique_ptr<Resume> resume_;
     struct Route {
         std::string method, path;
         RouteHandler handler;
