@@ -32,7 +32,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
                      ->type_name("SECONDS")
                      ->check(CLI::NonNegativeNumber);
     auto* autoplay = app.add_flag("--autoplay", line.autoplay,
-                                  "play by itself: sign in, quick play, roll, move, and again after each match");
+                                  "play by itself: sign in, quick play, roll, move, and again after each match (with --script, "
+                                  "the script finds the tables)");
     app.add_option("--phone", line.phone, "the mobile number --autoplay signs in with")
         ->type_name("NUMBER")
         ->needs(autoplay)

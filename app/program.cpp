@@ -254,9 +254,10 @@ int Program::Run() {
     InstallSignalHandlers();
     scenes_.LoadNow(kFirstScene, *engine_);
     if (line_.autoplay) {
-        const std::string phone =
-            line_.phone.empty() ? AutoplayPhone(platform_->services().device.UniqueIdentifier()) : line_.phone;
-        StartAutoplay(*scenes_.current(), phone);
+        AutoplayOptions autoplay;
+        autoplay.phone = line_.phone.empty() ? AutoplayPhone(platform_->services().device.UniqueIdentifier()) : line_.phone;
+        autoplay.quickPlay = line_.script.empty();  // a script chooses the table itself
+        StartAutoplay(*scenes_.current(), std::move(autoplay));
     }
 
     const double quitAt = line_.quitAfter ? clock_.Realtime() + *line_.quitAfter

@@ -19,8 +19,8 @@ constexpr double kRollRetry = 3;      // a roll request left unanswered this lon
 constexpr double kResultShown = 2;    // how long the result screen is looked at
 constexpr double kSearchGiveUp = 90;  // a search that found no table goes back to the menu
 
-Sequence RunAutoplay(LudoManager& ludo, std::string phone) {
-    Autoplay autoplay(ludo, std::move(phone));
+Sequence RunAutoplay(LudoManager& ludo, AutoplayOptions options) {
+    Autoplay autoplay(ludo, std::move(options));
     for (;;) {
         autoplay.Step();
         co_await NextFrame{};
@@ -32,7 +32,7 @@ constexpr char kAutoplayOwner = 0;
 
 }  // namespace
 
-Autoplay::Autoplay(LudoManager& ludo, std::string phone) : ludo_(ludo), phone_(std::move(phone)) {}
+Autoplay::Autoplay(LudoManager& ludo, AutoplayOptions options) : ludo_(ludo), options_(std::move(options)) {}
 
 double Autoplay::Now() const { return ludo_.engine().time.realtimeSinceStartup; }
 
@@ -42,21 +42,22 @@ void Autoplay::Step() {
     if (Now() < nextActionAt_) return;
     if (ludo_.objects().loadingImg->activeSelf()) return;  // a request awaits its answer
     if (SignIn() || FinishMatch() || PlayTurn()) return;
-    StartSearch();
+    if (options_.quickPlay) StartSearch();
 }
 
 bool Autoplay::SignIn() {
     LudoScene& s = ludo_.objects();
     OperationRegistry& ops = ludo_.operations();
     if (s.registerReferPanel->activeInHierarchy()) {
-        s.regNameField2->text = "Player" + phone_.substr(phone_.size() - 4);
+        const std::string& phone = options_.phone;
+        s.regNameField2->text = "Player" + phone.substr(phone.size() >= 4 ? phone.size() - 4 : 0);
         ops.Run("submitPhoneNumber");
     } else if (s.otpPanel->activeInHierarchy()) {
         // The code this client sent to its own number.
         s.otpField->text = std::to_string(LudoValues::instance().otpCode);
         ops.Run("submitOTP");
     } else if (s.loginScreen->activeInHierarchy()) {
-        s.phoneNumber->text = phone_;
+        s.phoneNumber->text = options_.phone;
         ops.Run("ClickLoginSubmit");
     } else {
         return false;
@@ -146,11 +147,11 @@ bool Autoplay::StartSearch() {
     return false;
 }
 
-bool StartAutoplay(Scene& scene, std::string phone) {
+bool StartAutoplay(Scene& scene, AutoplayOptions options) {
     auto* ludo = dynamic_cast<LudoManager*>(&scene);
     if (!ludo) return false;
-    log::Info("autoplay: playing as " + phone);
-    scene.sequencer().Start(&kAutoplayOwner, RunAutoplay(*ludo, std::move(phone)));
+    log::Info("autoplay: playing as " + options.phone);
+    scene.sequencer().Start(&kAutoplayOwner, RunAutoplay(*ludo, std::move(options)));
     return true;
 }
 

@@ -8,7 +8,9 @@
 //   autoplay: match over, rank 2, score 31
 //
 // It looks at the screen once a frame and takes at most one action, at a person's pace. Used by
-// tests, demos and load runs (`vandoro --autoplay [--phone NUMBER]`).
+// tests, demos and load runs (`vandoro --autoplay [--phone NUMBER]`). Beside a script (a test
+// taking the player to a tournament or a private room), it leaves the choice of the table to
+// the script and plays whatever match it is seated at.
 
 #include <string>
 #include <string_view>
@@ -19,9 +21,14 @@ namespace vd {
 
 class LudoManager;
 
+struct AutoplayOptions {
+    std::string phone;       // the ten digits to sign in with
+    bool quickPlay = true;   // false: tables are found by someone else (a script)
+};
+
 class Autoplay {
 public:
-    Autoplay(LudoManager& ludo, std::string phone);
+    Autoplay(LudoManager& ludo, AutoplayOptions options);
 
     // One look at the scene, and the action it calls for, if any.
     void Step();
@@ -37,7 +44,7 @@ private:
     double Now() const;
 
     LudoManager& ludo_;
-    std::string phone_;
+    AutoplayOptions options_;
     double nextActionAt_ = 0;     // real seconds: nothing is done before then
     double rollAskedAt_ = -1;     // when the last roll request went out, while its answer is awaited
     double searchStartedAt_ = -1; // when the current search for a table began
@@ -47,7 +54,7 @@ private:
 
 // Runs self-play on a Ludo scene, as a sequence of its own frame loop for the scene's lifetime.
 // False for a scene of another kind.
-bool StartAutoplay(Scene& scene, std::string phone);
+bool StartAutoplay(Scene& scene, AutoplayOptions options);
 
 // Ten digits for a device without a number of its own, always the same for one identifier.
 std::string AutoplayPhone(std::string_view deviceId);

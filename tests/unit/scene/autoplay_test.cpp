@@ -20,7 +20,9 @@ protected:
         for (; served_ < wire->sent.size(); ++served_) {
             const auto names = wire->sentNames();
             const std::string& name = names[served_];
-            if (name == "UserRegister") {
+            if (name == "ContinueSockets") {
+                Reply("ContinueSockets", "{}");
+            } else if (name == "UserRegister") {
                 Reply("RegisterAvailable", "{}");
             } else if (name == "RegisterAvailable") {
                 registeredName_ = LastSent("RegisterAvailable")->String("name");
@@ -78,7 +80,7 @@ protected:
 TEST_F(AutoplayTest, SignsUpPlaysAMatchAndSearchesAgain) {
     fake.secureRandom.fixedRange = 482913;  // the code the client draws and sends itself
     Start();
-    ASSERT_TRUE(StartAutoplay(*ludo, kPhone));
+    ASSERT_TRUE(StartAutoplay(*ludo, {kPhone}));
     wire->Up();
     Run(6);
     EXPECT_EQ(objects().phoneNumber->text, kPhone);
@@ -94,9 +96,25 @@ TEST_F(AutoplayTest, SignsUpPlaysAMatchAndSearchesAgain) {
     EXPECT_EQ(CountSent("CLICK"), 3) << "no roll asked twice";
 }
 
+TEST_F(AutoplayTest, BesideAScriptItPlaysTheTableItIsSeatedAtAndLooksForNoOther) {
+    fake.secureRandom.fixedRange = 482913;
+    Start();
+    ASSERT_TRUE(StartAutoplay(*ludo, {kPhone, false}));
+    wire->Up();
+    Run(8);
+    EXPECT_FALSE(objects().loginScreen->activeSelf()) << "it still signs in";
+    EXPECT_EQ(searches_, 0);
+    ASSERT_TRUE(ludo->operations().Run("callPlayFunc"));  // the script's choice
+    Serve();
+    Run(20);
+    EXPECT_EQ(CountLog("autoplay: match over"), 1);
+    EXPECT_EQ(searches_, 1) << "after the match it waits for the script again";
+    EXPECT_TRUE(objects().MenuScreenObj->activeSelf());
+}
+
 TEST_F(AutoplayTest, AnotherSceneTakesNoAutoplay) {
     Scene other("RouletteScene", engine);
-    EXPECT_FALSE(StartAutoplay(other, kPhone));
+    EXPECT_FALSE(StartAutoplay(other, {kPhone}));
 }
 
 TEST_F(AutoplayTest, TheNumberFromTheDeviceIsTenDigitsAndStable) {
