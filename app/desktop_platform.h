@@ -2,6 +2,7 @@
 // The desktop's device services for one run, owned together, handed to scenes as vd::Services.
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/device.h"
 #include "net/curl_http.h"
@@ -26,6 +27,11 @@ public:
     Services& services() { return services_; }
     // The program says where screen pictures come from once it knows whether it has a window.
     DesktopScreenCapture& screenCapture() { return screenCapture_; }
+    // The gallery and the cropper lay their screens over the scene this names.
+    void SetSceneRoot(const std::function<GameObject*()>& root) {
+        gallery_.SetSceneRoot(root);
+        cropper_.SetSceneRoot(root);
+    }
     // In a window, shares open the share panel, which the window draws over the scene.
     SharePanel& sharePanel() { return sharePanel_; }
     void ShareThroughPanel() { share_.AttachPanel(&sharePanel_); }

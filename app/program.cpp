@@ -241,6 +241,10 @@ int Program::Run() {
     }
     engine_ = std::make_unique<EngineContext>(
         EngineContext{timer_.time(), *prefs_, platform_->services(), *audio_, scenes_});
+    platform_->SetSceneRoot([this]() -> GameObject* {
+        Scene* scene = scenes_.current();
+        return scene ? &scene->root() : nullptr;
+    });
     // The screen as the player sees it: the window's frame, or a painting of it without one.
     platform_->screenCapture().SetSource([this]() -> std::shared_ptr<Picture> {
         Scene* scene = scenes_.current();

@@ -52,6 +52,14 @@ std::optional<double> Seconds(std::string_view word) {
     return v;
 }
 
+// A signed, finite number of scene units.
+std::optional<float> Units(std::string_view word) {
+    float v = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (word.empty() || ec != std::errc{} || end != word.data() + word.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
 bool PathMatches(const GameObject& object, std::string_view query) {
     const GameObject* node = &object;
     for (;;) {
@@ -268,7 +276,7 @@ void Automation::Run(const ScriptLines::Line& line, const ScriptTarget& target) 
     } kCommands[] = {
         {"wait", &Automation::RunWait},         {"call", &Automation::RunCall},
         {"type", &Automation::RunType},         {"toggle", &Automation::RunToggle},
-        {"press", &Automation::RunPress},       {"wait-for", &Automation::RunWaitFor},
+        {"press", &Automation::RunPress},       {"drag", &Automation::RunDrag},       {"wait-for", &Automation::RunWaitFor},
         {"wait-text", &Automation::RunWaitText}, {"dump", &Automation::RunDump},
         {"quit", &Automation::RunQuit},
     };
@@ -358,6 +366,18 @@ void Automation::RunPress(Args& a) {
     if (!a.target.events.Press(*object))
         log::Warn("script line " + std::to_string(a.line) + ": " + object->path() +
                   " did not react (inactive, not interactable, or input switched off)");
+}
+
+void Automation::RunDrag(Args& a) {
+    constexpr std::string_view form = "drag OBJECT_PATH DX DY";
+    if (!Words(a, 3, 3, form)) return;
+    const auto dx = Units(a.word[1]), dy = Units(a.word[2]);
+    if (!dx || !dy) return Usage(a, form);
+    GameObject* object = Resolve(a.target.root, a.word[0], a.line);
+    if (!object) return;
+    Note(a, "drag " + object->path());
+    if (!a.target.events.Drag(*object, {*dx, *dy}))
+        log::Warn("script line " + std::to_string(a.line) + ": " + object->path() + " cannot be dragged");
 }
 
 void Automation::RunWaitFor(Args& a) {

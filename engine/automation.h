@@ -7,7 +7,7 @@
 //   call OPERATION [PRESSED_NAME]       wait-text OBJECT_PATH TEXT...
 //   type FIELD [TEXT...]                dump FILE
 //   toggle FIELD on|off                 quit
-//   press OBJECT_PATH
+//   press OBJECT_PATH                   drag OBJECT_PATH DX DY
 //
 // Blank lines and lines starting with "#" are skipped. OBJECT_PATH and FIELD name an object by
 // its whole path or by any end of it at a "/" boundary that only one object has. At most one
@@ -130,6 +130,7 @@ private:
     void RunType(Args& args);
     void RunToggle(Args& args);
     void RunPress(Args& args);
+    void RunDrag(Args& args);
     void RunWaitFor(Args& args);
     void RunWaitText(Args& args);
     void RunDump(Args& args);

@@ -49,6 +49,9 @@ class Button {
 public:
     using Listener = std::function<void()>;
     bool interactable = true;
+    // A button that can be dragged (a crop frame, a handle) is told each move of a finger held
+    // on it, in scene units; a press that moved is no tap.
+    std::function<void(Vec2 delta)> onDrag;
 
     void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
     void RemoveAllListeners() { listeners_.clear(); }

@@ -50,4 +50,13 @@ bool EventSystem::Press(GameObject& object) {
     return true;
 }
 
+bool EventSystem::Drag(GameObject& object, Vec2 delta) {
+    if (!enabled || !object.activeInHierarchy()) return false;
+    Button* button = object.Get<Button>();
+    if (!button || !button->interactable || !button->onDrag) return false;
+    SetSelected(&object);
+    button->onDrag(delta);
+    return true;
+}
+
 }  // namespace vd

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/math.h"
+
 namespace vd {
 
 class GameObject;
@@ -29,6 +31,9 @@ public:
     // flips its toggle. Does nothing while disabled, for inactive objects or non-interactable
     // controls. Returns whether the tap reached a control.
     bool Press(GameObject& object);
+    // A finger held on the object moving by `delta` (scene units): its button's drag listener
+    // runs, under the same conditions as a tap. Returns whether it reached one.
+    bool Drag(GameObject& object, Vec2 delta);
 
     // Called by every scene object as it is freed: a dispatcher that selected it forgets it, so
     // the selection never points at freed memory.

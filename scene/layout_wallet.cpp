@@ -11,9 +11,9 @@ namespace {
 // The top bar's balances open the wallet when tapped, and so does a tile of the game modes.
 void BuildWalletEntries(Scene& scene, LudoScene& s) {
     ButtonBox(scene, *s.topPanel, "walletBtn", {-40, -22}, {210, 40}, {0, 0, 0, 0}, {}, "ClickWalletBtn");
-    GameObject& tile = ButtonBox(scene, *s.GameModeObj, "walletTile", {0, -300}, {420, 110}, palette::kTile, {},
+    GameObject& tile = ButtonBox(scene, *s.GameModeObj, "walletTile", {0, -380}, {420, 70}, palette::kTile, {},
                                  "ClickWalletBtn");
-    Label(tile, "Text", {0, 0}, {420, 110}, "Wallet", 30);
+    Label(tile, "Text", {0, 0}, {420, 70}, "Wallet", 28);
 }
 
 void BuildWalletPanel(Scene& scene, GameObject& menu, LudoScene& s) {

@@ -61,48 +61,6 @@ void DesktopCamera::TakePicture(int maxSize, std::function<void(std::string)> do
     if (done) queue_.Post([done = std::move(done)] { done(std::string()); });
 }
 
-// --- cropper -----------------------------------------------------------------------------
-
-std::shared_ptr<Picture> DesktopImageCropper::CropCentre(const Picture& image, const CropSettings& settings) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.rgba.size() != std::size_t(image.width) * std::size_t(image.height) * 4)
-        return nullptr;
-    float aspect = 1;  // width / height
-    if (settings.minAspectRatio > 0) aspect = std::max(aspect, settings.minAspectRatio);
-    if (settings.maxAspectRatio > 0 && settings.maxAspectRatio >= settings.minAspectRatio)
-        aspect = std::min(aspect, settings.maxAspectRatio);
-    int w = image.width, h = image.height;
-    if (float(w) / float(h) > aspect) {
-        w = std::max(1, static_cast<int>(std::lround(h * aspect)));
-    } else {
-        h = std::max(1, static_cast<int>(std::lround(w / aspect)));
-    }
-    w = std::min(w, image.width);
-    h = std::min(h, image.height);
-    const int x0 = (image.width - w) / 2, y0 = (image.height - h) / 2;
-    auto out = std::make_shared<Picture>();
-    out->width = w;
-    out->height = h;
-    out->rgba.resize(std::size_t(w) * std::size_t(h) * 4);
-    for (int y = 0; y < h; ++y) {
-        const auto* src = image.rgba.data() + (std::size_t(y0 + y) * std::size_t(image.width) + std::size_t(x0)) * 4;
-        std::copy(src, src + std::size_t(w) * 4, out->rgba.data() + std::size_t(y) * std::size_t(w) * 4);
-    }
-    return out;
-}
-
-void DesktopImageCropper::Open(std::shared_ptr<const Picture> image, const CropSettings& settings,
-                               std::function<void(std::shared_ptr<const Picture>)> done) {
-    std::shared_ptr<const Picture> cropped;
-    if (image) cropped = CropCentre(*image, settings);
-    if (!cropped) log::Warn("cropper: nothing to crop");
-    ++*pending_;
-    queue_.Post([pending = pending_, cropped = std::move(cropped), done = std::move(done)] {
-        --*pending;
-        if (done) done(cropped);
-    });
-}
-
 // --- device identity ---------------------------------------------------------------------
 
 std::string DesktopDeviceIdentity::NewUuid() {

@@ -1,9 +1,9 @@
 #pragma once
-// Desktop stand-ins for the phone's device services. A desktop has no share sheet, camera,
-// vibration motor or crop screen, so each of these does the nearest useful thing and says so
-// in the log; none of them blocks the frame loop. Services that answer later post their
-// callback to a FrameQueue, which the program runs once per frame, so every callback runs on
-// the frame loop and never inside the call that asked. (The URL opener, the gallery picker and
+// Desktop stand-ins for the phone's device services. A desktop has no share sheet, camera or
+// vibration motor, so each of these does the nearest useful thing and says so in the log; none
+// of them blocks the frame loop. Services that answer later post their callback to a
+// FrameQueue, which the program runs once per frame, so every callback runs on the frame loop
+// and never inside the call that asked. (The URL opener, the gallery picker, the cropper and
 // the random sources have files of their own; the clipboard and screen sleep need SDL and live
 // in platform/sdl.)
 
@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/device.h"
+#include "platform/desktop/crop_screen.h"
 #include "platform/desktop/frame_queue.h"
 
 namespace vd {
@@ -56,23 +57,6 @@ public:
 
 private:
     FrameQueue& queue_;
-};
-
-// No crop screen: the crop is the largest centred region whose aspect ratio is 1, or the
-// nearest ratio the settings allow (a limit of 0 is no limit). The result arrives on the next
-// frame; until then the cropper counts as open.
-class DesktopImageCropper final : public ImageCropper {
-public:
-    explicit DesktopImageCropper(FrameQueue& queue) : queue_(queue) {}
-    bool IsOpen() const override { return *pending_ > 0; }
-    void Open(std::shared_ptr<const Picture> image, const CropSettings& settings,
-              std::function<void(std::shared_ptr<const Picture>)> done) override;
-
-    static std::shared_ptr<Picture> CropCentre(const Picture& image, const CropSettings& settings);
-
-private:
-    FrameQueue& queue_;
-    std::shared_ptr<int> pending_ = std::make_shared<int>(0);  // shared with queued answers
 };
 
 // A random (version 4) UUID made once per data directory and kept in its file "device-id".

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -55,12 +56,13 @@ void DesktopGalleryPicker::PickImage(std::string_view title, std::string_view mi
         if (done) queue_.Post([done = std::move(done), path = std::move(path)] { done(path); });
     };
     if (!fixedFile_.empty()) return answer(fixedFile_);
-    if (dialog_.empty()) {
-        log::Info("gallery: no file dialog on this desktop");
+    if (LiveScreen() || *open_) {
+        log::Warn("gallery: a pick is already open");
         return answer({});
     }
-    if (*open_) {
-        log::Warn("gallery: a dialog is already open");
+    if (GameObject* root = sceneRoot_ ? sceneRoot_() : nullptr) return OpenScreen(*root, title, mimeType, std::move(done));
+    if (dialog_.empty()) {
+        log::Info("gallery: no file dialog on this desktop");
         return answer({});
     }
     if (reader_.joinable()) reader_.join();  // the last dialog's reader has posted its answer
@@ -118,6 +120,122 @@ void DesktopGalleryPicker::PickImage(std::string_view title, std::string_view mi
             if (done) done(path);
         });
     });
+}
+
+std::vector<std::filesystem::path> DesktopGalleryPicker::DefaultPictureFolders() {
+    std::vector<std::filesystem::path> folders;
+    if (const std::string list = Env("VANDORO_PICTURES_DIR"); !list.empty()) {
+        std::string_view rest = list;
+        while (!rest.empty()) {
+            const auto colon = rest.find(':');
+            if (colon != 0) folders.emplace_back(rest.substr(0, colon));
+            if (colon == std::string_view::npos) break;
+            rest.remove_prefix(colon + 1);
+        }
+        return folders;
+    }
+    if (const std::string xdg = Env("XDG_PICTURES_DIR"); !xdg.empty()) return {xdg};
+    if (const std::string home = Env("HOME"); !home.empty()) return {std::filesystem::path(home) / "Pictures"};
+    return folders;
+}
+
+std::vector<std::filesystem::path> DesktopGalleryPicker::PictureFiles(const std::vector<std::filesystem::path>& folders,
+                                                                      std::string_view mimeType, std::size_t max) {
+    // "*.png *.PNG" -> ".png", ".PNG"; "*" takes every file.
+    std::vector<std::string> extensions;
+    const std::string patterns = Patterns(mimeType);
+    std::string_view rest = patterns;
+    bool any = false;
+    while (!rest.empty()) {
+        const auto space = rest.find(' ');
+        const std::string_view pattern = rest.substr(0, space);
+        if (pattern == "*") any = true;
+        else if (pattern.starts_with("*.")) extensions.emplace_back(pattern.substr(1));
+        if (space == std::string_view::npos) break;
+        rest.remove_prefix(space + 1);
+    }
+    std::vector<std::filesystem::path> files;
+    for (const auto& folder : folders) {
+        std::error_code ec;
+        for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+             it.increment(ec)) {
+            if (!it->is_regular_file(ec)) continue;
+            const std::string extension = it->path().extension().string();
+            if (any || std::find(extensions.begin(), extensions.end(), extension) != extensions.end())
+                files.push_back(it->path());
+        }
+    }
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a.filename() < b.filename() || (a.filename() == b.filename() && a < b); });
+    if (files.size() > max) files.resize(max);
+    return files;
+}
+
+GameObject* DesktopGalleryPicker::LiveScreen() const {
+    if (!screen_ || !sceneRoot_) return nullptr;
+    GameObject* root = sceneRoot_();
+    GameObject* found = root ? root->Find("galleryPicker") : nullptr;
+    return found == screen_ ? found : nullptr;
+}
+
+namespace {
+
+GameObject& Panel(GameObject& parent, std::string name, Vec2 position, Vec2 size, Color color) {
+    GameObject& o = parent.CreateChild(std::move(name));
+    o.SetLocalPosition(position);
+    o.SetSize(size);
+    o.Add<Image>().color = color;
+    return o;
+}
+
+Text& Words(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::string text, int fontSize,
+            Color color = {1, 1, 1, 1}) {
+    GameObject& o = parent.CreateChild(std::move(name));
+    o.SetLocalPosition(position);
+    o.SetSize(size);
+    Text& t = o.Add<Text>();
+    t.text = std::move(text);
+    t.fontSize = fontSize;
+    t.color = color;
+    return t;
+}
+
+}  // namespace
+
+void DesktopGalleryPicker::OpenScreen(GameObject& root, std::string_view title, std::string_view mimeType,
+                                      std::function<void(std::string)> done) {
+    GameObject& screen = Panel(root, "galleryPicker", {0, 0}, {540, 960}, {0.08f, 0.08f, 0.1f, 1});
+    Words(screen, "galleryTitle", {0, 420}, {500, 50}, std::string(title), 30);
+    const auto files = PictureFiles(folders_, mimeType, kShownFiles);
+    if (files.empty()) Words(screen, "galleryEmpty", {0, 300}, {500, 40}, "No pictures in the picture folders", 20);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        GameObject& row = Panel(screen, "galleryFile[" + std::to_string(i) + "]", {0, 340 - 78.0f * float(i)},
+                                {500, 68}, {0.2f, 0.2f, 0.26f, 1});
+        Words(row, "Text", {0, 0}, {480, 68}, files[i].filename().string(), 22);
+        row.Add<Button>().AddListener([this, path = files[i].string()] { FinishScreen(path); });
+    }
+    GameObject& field = Panel(screen, "galleryPath", {-60, -300}, {380, 60}, {1, 1, 1, 1});
+    field.Add<InputField>().characterLimit = 1024;
+    field.Add<Text>() = Text{"Or type a path", {0.1f, 0.1f, 0.12f, 1}, 20};
+    GameObject& open = Panel(screen, "galleryOpen", {195, -300}, {110, 60}, {0.16f, 0.62f, 0.34f, 1});
+    Words(open, "Text", {0, 0}, {110, 60}, "Open", 22);
+    open.Add<Button>().AddListener([this, &field] {
+        const std::string typed = field.Get<InputField>()->text;
+        if (!typed.empty()) FinishScreen(typed);
+    });
+    GameObject& cancel = Panel(screen, "galleryCancel", {0, -400}, {300, 60}, {0.42f, 0.38f, 0.52f, 1});
+    Words(cancel, "Text", {0, 0}, {300, 60}, "Cancel", 22);
+    cancel.Add<Button>().AddListener([this] { FinishScreen({}); });
+    screen_ = &screen;
+    screenDone_ = std::move(done);
+    log::Info("gallery: picker open with " + std::to_string(files.size()) + " pictures");
+}
+
+void DesktopGalleryPicker::FinishScreen(std::string path) {
+    if (GameObject* screen = LiveScreen()) GameObject::Destroy(*screen);
+    screen_ = nullptr;
+    if (auto done = std::move(screenDone_)) queue_.Post([done = std::move(done), path = std::move(path)] { done(path); });
+    screenDone_ = nullptr;
 }
 
 }  // namespace vd

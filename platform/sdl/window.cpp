@@ -25,6 +25,7 @@ struct Window::Impl {
     std::unique_ptr<Painter> painter;
     std::string error;
     GameObject* pressed = nullptr;  // the control under the finger when it went down
+    bool dragged = false;           // the press has moved a draggable control
     GameObject* overlay = nullptr;  // drawn over the scene; takes the input while active
     EventSystem* overlayEvents = nullptr;
     // A drag over a scrolling list moves the list instead of tapping what it started on.
@@ -160,12 +161,23 @@ WindowInput Window::PollEvents(GameObject& sceneRoot, EventSystem& sceneEvents) 
                 impl_->dragList = ScrollRectAt(root, at);
                 impl_->pressPoint = impl_->lastPoint = at;
                 impl_->dragging = false;
+                impl_->dragged = false;
             }
             break;
         case SDL_MOUSEMOTION:
             impl_->mouse = SceneFromCanvas(float(e.motion.x), float(e.motion.y));
-            if ((e.motion.state & SDL_BUTTON_LMASK) && impl_->dragList && Contains(root, impl_->dragList))
-                impl_->Drag(impl_->mouse);
+            if (!(e.motion.state & SDL_BUTTON_LMASK)) break;
+            // A finger held on a draggable control moves the control, not the list under it; the
+            // pressed control may have gone since the press, so it is looked for in the tree first.
+            if (impl_->pressed && Contains(root, impl_->pressed)) {
+                if (const Button* button = impl_->pressed->Get<Button>(); button && button->onDrag) {
+                    if ((e.motion.xrel || e.motion.yrel) &&
+                        events.Drag(*impl_->pressed, {float(e.motion.xrel), -float(e.motion.yrel)}))
+                        impl_->dragged = true;
+                    break;
+                }
+            }
+            if (impl_->dragList && Contains(root, impl_->dragList)) impl_->Drag(impl_->mouse);
             break;
         case SDL_MOUSEWHEEL:
             if (GameObject* list = ScrollRectAt(root, impl_->mouse)) {
@@ -176,7 +188,8 @@ WindowInput Window::PollEvents(GameObject& sceneRoot, EventSystem& sceneEvents) 
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT) {
-                // A tap is a press and a release on the same control, as a finger makes it.
+                // A tap is a press and a release on the same control, as a finger makes it; a
+                // press that dragged its control is no tap.
                 GameObject* pressed = impl_->pressed;
                 impl_->pressed = nullptr;
                 impl_->dragList = nullptr;
@@ -185,7 +198,8 @@ WindowInput Window::PollEvents(GameObject& sceneRoot, EventSystem& sceneEvents) 
                     break;
                 }
                 GameObject* released = ControlAt(root, SceneFromCanvas(float(e.button.x), float(e.button.y)));
-                if (released && released == pressed) impl_->Activate(root, events, *released);
+                if (impl_->dragged) impl_->dragged = false;
+                else if (released && released == pressed) impl_->Activate(root, events, *released);
                 else if (!released) Focus(root, nullptr);
             }
             break;

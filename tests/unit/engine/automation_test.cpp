@@ -154,6 +154,20 @@ TEST_F(ScriptTest, EachCommandActsOnTheScene) {
     EXPECT_EQ(state(), Automation::State::Quit);
 }
 
+TEST_F(ScriptTest, DragMovesAFingerHeldOnADraggableControl) {
+    std::vector<Vec2> moves;
+    GameObject& frame = root.CreateChild("cropSelection");
+    frame.Add<Button>().onDrag = [&](Vec2 d) { moves.push_back(d); };
+    Feed({"drag cropSelection 12.5 -4", "drag sendBtn 3 3", "press sendBtn"});
+    Frame();
+    EXPECT_EQ(moves, (std::vector<Vec2>{{12.5f, -4}}));
+    EXPECT_EQ(events.currentSelected(), &frame);
+    Frames(2);  // a control that cannot be dragged does nothing, and the script goes on
+    EXPECT_EQ(moves.size(), 1u);
+    EXPECT_EQ(presses, (std::vector<std::string>{"sendBtn"}));
+    EXPECT_EQ(state(), Automation::State::Running);
+}
+
 TEST_F(ScriptTest, AtMostOneCommandPerFrame) {
     Feed({"press sendBtn", "press sendBtn", "press sendBtn"});
     for (std::size_t n = 1; n <= 3; ++n) {
@@ -269,6 +283,9 @@ TEST_F(ScriptTest, ScriptMistakesAreErrors) {
         {"dump", "usage: dump FILE"},
         {"dump /nowhere/x.json", "dump /nowhere/x.json: cannot write"},
         {"quit now", "usage: quit"},
+        {"drag sendBtn 1", "usage: drag OBJECT_PATH DX DY"},
+        {"drag sendBtn 1 down", "usage: drag OBJECT_PATH DX DY"},
+        {"drag nowhere 1 2", "no object matches \"nowhere\""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);

@@ -1,0 +1,123 @@
+// The wallet and the crop screen in a real window: what they show, and a drag on the crop
+// screen's corner handle, made with the mouse, changing the size that is cut out.
+
+#include <cstring>
+
+#include "core/ludo_values.h"
+#include "platform/desktop/crop_screen.h"
+#include "scene/layout_kit.h"
+#include "tests/gui/gui_support.h"
+#include "tests/unit/scene/ludo_fixture.h"
+
+namespace vd::sdl {
+namespace {
+
+using namespace gui;
+
+class WalletOnScreen : public vd::test::LudoFixture {
+protected:
+    void SetUp() override {
+        if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
+        WindowOptions options;
+        options.title = "wallet window test";
+        window = std::make_unique<Window>(options);
+        ASSERT_TRUE(window->ok()) << window->error();
+        Start();
+        wire->Up();
+        Frame();
+        objects().loginScreen->SetActive(false);  // as after a sign-in
+        objects().loadingImg->SetActive(false);
+    }
+    void TearDown() override { ludo.reset(); }
+    Vec2 WorldOf(std::string_view name) { return ludo->root().FindDescendant(name)->position(); }
+    void Poll() { window->PollEvents(ludo->root(), ludo->events()); }
+    std::string TextOf(std::string_view name) { return ludo->root().FindDescendant(name)->Get<Text>()->text; }
+    // Pixels of a gold text within a box around `centre`.
+    int GoldPixels(const Picture& shot, Vec2 centre, Vec2 half) {
+        int gold = 0;
+        for (float y = centre.y - half.y; y < centre.y + half.y; ++y)
+            for (float x = centre.x - half.x; x < centre.x + half.x; ++x) {
+                const Rgba px = At(shot, {x, y});
+                gold += px.r > 200 && px.g > 150 && px.b < 140;
+            }
+        return gold;
+    }
+
+    std::unique_ptr<Window> window;
+};
+
+#define EXPECT_PALETTE(pixel, colour) \
+    EXPECT_COLOR(pixel, int((colour).r * 255 + 0.5f), int((colour).g * 255 + 0.5f), int((colour).b * 255 + 0.5f))
+
+TEST_F(WalletOnScreen, TheWalletShowsBothBalancesOverTheMenu) {
+    namespace palette = layout::palette;
+    LudoValues::instance().points = 250;
+    LudoValues::instance().cash = 12.5f;
+    if (const char* keep = std::getenv("VANDORO_KEEP_MENU_SCREENSHOT")) window->Screenshot(ludo->root(), keep);
+    ASSERT_TRUE(ludo->operations().Run("ClickWalletBtn"));
+    const auto shot = Capture(*window, ludo->root());
+    ASSERT_TRUE(shot);
+    if (const char* keep = std::getenv("VANDORO_KEEP_SCREENSHOT")) window->Screenshot(ludo->root(), keep);
+    EXPECT_PALETTE(At(*shot, WorldOf("walletPanel") + Vec2{-230, 0}), palette::kPanel);
+    EXPECT_PALETTE(At(*shot, WorldOf("depositCard") + Vec2{-210, 0}), palette::kTile);
+    EXPECT_PALETTE(At(*shot, WorldOf("addMoneyBtn") + Vec2{-110, 0}), palette::kAction);
+    EXPECT_PALETTE(At(*shot, {0, -470}), palette::kMenu);  // the menu around the panel
+    EXPECT_GT(GoldPixels(*shot, WorldOf("walletCashTxt"), {80, 18}), 60) << "₹250 is written";
+    EXPECT_GT(GoldPixels(*shot, WorldOf("walletwCashTxt"), {80, 18}), 60) << "₹12.5 is written";
+}
+
+TEST_F(WalletOnScreen, DraggingTheCropHandleWithTheMouseChangesTheCroppedSize) {
+    FrameQueue queue;
+    DesktopImageCropper cropper(queue);
+    cropper.SetSceneRoot([this] { return &ludo->root(); });
+    std::shared_ptr<const Picture> cut;
+    cropper.Open(std::make_shared<Picture>(vd::test::SolidPicture(540, 960, 40, 160, 220)), {},
+                 [&](auto p) { cut = p; });
+    ASSERT_EQ(TextOf("cropSizeTxt"), "432 x 432");
+
+    const auto shot = Capture(*window, ludo->root());
+    ASSERT_TRUE(shot);
+    const Vec2 handle = WorldOf("cropHandle");
+    EXPECT_COLOR(At(*shot, handle), 255, 209, 77);                // the handle
+    EXPECT_COLOR(At(*shot, WorldOf("cropPicture") + Vec2{0, 380}), 40, 160, 220);  // the picture
+
+    // Press on the handle, move 50 right and 40 down, let go: no tap, a bigger frame.
+    const Vec2 at = CanvasFromScene(handle);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = int(at.x);
+    e.button.y = int(at.y);
+    Push(e);
+    for (int step = 0; step < 5; ++step) {
+        SDL_Event move{};
+        move.type = SDL_MOUSEMOTION;
+        move.motion.state = SDL_BUTTON_LMASK;
+        move.motion.xrel = 10;
+        move.motion.yrel = 8;
+        move.motion.x = int(at.x) + 10 * (step + 1);
+        move.motion.y = int(at.y) + 8 * (step + 1);
+        Push(move);
+    }
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    e.button.x = int(at.x) + 50;
+    e.button.y = int(at.y) + 40;
+    Push(e);
+    Poll();
+    // 50 and 40 canvas pixels at 5/6 of a pixel per unit: 60 and 48 picture pixels more.
+    EXPECT_EQ(TextOf("cropSizeTxt"), "486 x 480");
+    EXPECT_FALSE(cut) << "a drag is no tap";
+
+    window->Draw(ludo->root());
+    ClickScene(WorldOf("cropDone"));
+    Poll();
+    queue.RunPending();
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->width, 486);
+    EXPECT_EQ(cut->height, 480);
+}
+
+}  // namespace
+}  // namespace vd::sdl
