@@ -1,0 +1,66 @@
+#include "server/quick_play.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+
+namespace vd::server {
+
+QuickPlay::QuickPlay(Transport& transport, Matches& matches, MatchServices& services)
+    : transport_(transport), matches_(matches), services_(services) {}
+
+void QuickPlay::Install() {
+    transport_.On("StartGame", [this](const Event& e) { OnStartGame(e.from); });
+    transport_.On("RemoveUser", [this](const Event& e) { Leave(e.from); });
+    transport_.On("disconnect", [this](const Event& e) { Leave(e.from); });
+}
+
+void QuickPlay::OnStartGame(ConnectionId from) {
+    auto refuse = [from](const char* why) {
+        vd::log::Warn("quick play: refused StartGame from connection " + std::to_string(from) + ": " + why);
+    };
+    auto player = services_.AccountOf(from);
+    if (!player) return refuse("not signed in");
+    if (matches_.Playing(from)) {
+        refuse("already at a table");
+        return transport_.Emit(from, "NoOtherPlayer", "{}");
+    }
+    const bool searching = std::any_of(queue_.begin(), queue_.end(),
+                                       [from](const Waiter& w) { return w.player.connection == from; });
+    if (searching) return refuse("already searching");
+
+    player->connection = from;
+    const std::uint64_t serial = ++serial_;
+    queue_.push_back({serial, std::move(*player)});
+    if (queue_.size() >= kSeats) return Seat(kSeats);
+    const auto wait = std::chrono::seconds(std::max(0, matches_.settings().searchSeconds));
+    transport_.After(wait, [this, serial] { Due(serial); });
+}
+
+void QuickPlay::Leave(ConnectionId connection) {
+    std::erase_if(queue_, [connection](const Waiter& w) { return w.player.connection == connection; });
+}
+
+// The oldest waiter's time is up (unless a table took it meanwhile): seat whoever is waiting.
+void QuickPlay::Due(std::uint64_t serial) {
+    const bool stillWaiting =
+        std::any_of(queue_.begin(), queue_.end(), [serial](const Waiter& w) { return w.serial == serial; });
+    if (stillWaiting) Seat(std::min<std::size_t>(queue_.size(), kSeats));
+}
+
+void QuickPlay::Seat(std::size_t count) {
+    TableRequest table;
+    table.kind = TableRequest::Kind::QuickPlay;
+    table.seats = kSeats;
+    table.bots = true;
+    // Someone another table took while they waited is simply no longer searching.
+    for (std::size_t i = 0; i < count; ++i)
+        if (!matches_.Playing(queue_[i].player.connection)) table.people.push_back(queue_[i].player);
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<long>(count));
+    if (table.people.empty()) return;
+    const std::vector<TablePlayer> people = table.people;
+    if (matches_.StartMatch(std::move(table))) return;
+    for (const TablePlayer& p : people) transport_.Emit(p.connection, "NoOtherPlayer", "{}");
+}
+
+}  // namespace vd::server

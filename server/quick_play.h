@@ -1,0 +1,53 @@
+#pragma once
+// Quick play: "StartGame" from a signed-in player puts them in the search. People searching at
+// the same time meet at one table; a table is made as soon as four are waiting, or when the
+// oldest has waited search_seconds, with bots in the empty seats. When no table can be made
+// (the player already sits at one, or the match host turns the table down), the player gets
+// "NoOtherPlayer".
+//
+// The table has four seats. The request carries no size (the client's own count is whatever its
+// last table left), and four seats let several people searching at once play together; "YOU"
+// tells the client the count. Quick play is free and pays no prizes.
+//
+// Leaving ("RemoveUser") or losing the connection ends the search. Runs on the io thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+#include "server/match_services.h"
+#include "server/matches.h"
+
+namespace vd::server {
+
+class QuickPlay {
+public:
+    static constexpr int kSeats = 4;
+
+    // The transport, the matches and the services outlive this.
+    QuickPlay(Transport& transport, Matches& matches, MatchServices& services);
+
+    // Registers "StartGame", "RemoveUser" and "disconnect"; once, before the transport starts.
+    void Install();
+
+    std::size_t waiting() const { return queue_.size(); }
+
+private:
+    struct Waiter {
+        std::uint64_t serial = 0;
+        TablePlayer player;
+    };
+
+    void OnStartGame(ConnectionId from);
+    void Leave(ConnectionId connection);
+    void Due(std::uint64_t serial);
+    void Seat(std::size_t count);
+
+    Transport& transport_;
+    Matches& matches_;
+    MatchServices& services_;
+    std::deque<Waiter> queue_;  // oldest first
+    std::uint64_t serial_ = 0;
+};
+
+}  // namespace vd::server
