@@ -1,6 +1,6 @@
 // Load driver for the match engine: protocol-level players on loopback hold 1,000 concurrent
-// connections and play 250 four-seat matches through quick play, against the match engine in
-// a server process of its own. Beside it, in the same run and over the same transport, a plain
+// connections, sign in and play 250 four-seat matches through quick play, against the local
+// server in a process of its own. Beside it, in the same run and over the same transport, a plain
 // WebSocket echo gives the baseline. It prints matches per second, the 50th and 99th percentile
 // from "SelectDice" to "MoveDice" beside the echo's round trip, and the server's memory per
 // connection. Bounded: a fixed number of players, a time limit, loopback only; it stops itself.
@@ -35,8 +35,7 @@
 #include "core/test_object.h"
 #include "net/codec.h"
 #include "net/json.h"
-#include "server/matches.h"
-#include "server/quick_play.h"
+#include "server/server.h"
 
 namespace {
 
@@ -48,39 +47,9 @@ using tcp = asio::ip::tcp;
 
 // ---- the server process ----
 
-// Accounts made up on sign-in ("SignIn" {"email"}); settling only counts.
-class LoadAccounts final : public server::MatchServices {
-public:
-    void Bind(server::ConnectionId c, std::string email) { accounts_[c] = std::move(email); }
-    std::optional<server::TablePlayer> AccountOf(server::ConnectionId c) override {
-        auto it = accounts_.find(c);
-        if (it == accounts_.end()) return std::nullopt;
-        return server::TablePlayer{c, it->second, "Load", ""};
-    }
-    std::optional<std::map<std::string, double>> SettleMatch(const std::string&, const std::vector<server::Prize>&,
-                                                             const std::vector<std::string>& players) override {
-        for (const auto& p : players) ++played_[p];
-        return std::map<std::string, double>{};
-    }
-    int PlayedCount(const std::string& email) override { return played_[email]; }
-
-private:
-    std::unordered_map<server::ConnectionId, std::string> accounts_;
-    std::unordered_map<std::string, int> played_;
-};
-
-server::MatchSettings LoadSettings() {
-    server::MatchSettings s;
-    s.durationSeconds = 300;
-    s.turnSeconds = 30;
-    s.searchSeconds = 5;
-    s.pacing = {};
-    s.pacing.answerWait = std::chrono::milliseconds(5000);
-    s.pacing.startPause = s.pacing.stepForward = s.pacing.stepBack = s.pacing.settle = std::chrono::milliseconds(0);
-    return s;
-}
-
-// Runs in the child: serves until SIGTERM. The bound port goes to the parent through `pipeOut`.
+// Runs in the child: the local server, its store in memory and its pauses for the client's
+// animations at zero, plus an echo event for the baseline. Serves until SIGTERM. The bound port
+// goes to the parent through `pipeOut`.
 int ServeMatches(int pipeOut) {
     sigset_t stop;
     sigemptyset(&stop);
@@ -88,30 +57,26 @@ int ServeMatches(int pipeOut) {
     sigaddset(&stop, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
-    server::TransportOptions options;
-    options.host = "127.0.0.1";
-    server::Transport transport(options);
-    LoadAccounts accounts;
-    server::SecureRandom random;
-    server::Matches matches(transport, accounts, random, LoadSettings());
-    server::QuickPlay quick(transport, matches, accounts);
-    transport.On("SignIn", [&](const server::Event& e) {
-        if (auto args = net::JsonArgs::Parse(e.data)) accounts.Bind(e.from, args->String("email"));
-    });
-    transport.On("Echo", [&](const server::Event& e) { transport.Emit(e.from, "Echoed", e.data); });
-    matches.Install();
-    quick.Install();
+    server::ServerOptions options;
+    options.logEvents = false;
+    options.config.match.duration_seconds = 600;
+    options.config.match.turn_seconds = 30;
+    options.matchPacing = {};
+    options.matchPacing.startPause = options.matchPacing.stepForward = std::chrono::milliseconds(0);
+    options.matchPacing.stepBack = options.matchPacing.settle = std::chrono::milliseconds(0);
+    server::Server server(options);
+    server.transport().On("Echo", [&](const server::Event& e) { server.transport().Emit(e.from, "Echoed", e.data); });
     std::string error;
-    if (!transport.Start(&error)) {
+    if (!server.Start(&error)) {
         std::fprintf(stderr, "match load: the server cannot listen: %s\n", error.c_str());
         return 2;
     }
-    const std::uint16_t port = transport.port();
+    const std::uint16_t port = server.port();
     if (::write(pipeOut, &port, sizeof port) != sizeof port) return 2;
     ::close(pipeOut);
     int received = 0;
     sigwait(&stop, &received);
-    transport.Stop();
+    server.Stop();
     return 0;
 }
 
@@ -148,7 +113,11 @@ std::string SelectRecord(int token) {
 class Player : public std::enable_shared_from_this<Player> {
 public:
     Player(asio::io_context& io, int index, std::uint16_t port, Totals& totals)
-        : ws_(asio::make_strand(io)), port_(port), totals_(totals), email_("load" + std::to_string(index) + "@load") {}
+        : ws_(asio::make_strand(io)),
+          port_(port),
+          totals_(totals),
+          mobile_(std::to_string(9000000000LL + index)),
+          email_(mobile_ + "@vandoro.test") {}
 
     void Start() {
         auto self = shared_from_this();
@@ -202,9 +171,12 @@ private:
 
     void OnFrame(std::string_view frame) {
         if (frame == "40") {
-            Emit("SignIn", R"({"email":")" + email_ + R"("})");
-            totals_.open++;
-            return;
+            TestObject r;
+            r.name = "Load";
+            r.email = email_;
+            r.mobile = mobile_;
+            r.deviceID = "load-" + mobile_;
+            return Emit("RegisterAvailable", r.ToJson());
         }
         if (frame.size() < 2 || frame[0] != '4') return;
         auto packet = net::codec::ParseSio(frame.substr(1));
@@ -214,6 +186,10 @@ private:
 
     void OnEvent(const std::string& name, const std::string& data) {
         if (name == "Echoed") return EchoBack();
+        if (name == "VerifyUser") {
+            totals_.open++;
+            return;
+        }
         if (name == "GameOver") {
             totals_.over++;
             const long long now = totals_.Now();
@@ -286,6 +262,7 @@ private:
     std::deque<std::string> outbox_;
     std::uint16_t port_;
     Totals& totals_;
+    std::string mobile_;
     std::string email_;
     int seat_ = -1;
     bool failed_ = false;
@@ -375,7 +352,6 @@ int main(int argc, char** argv) {
     for (auto& p : players) p->Start();
     const bool allOpen = WaitUntil(deadline, [&] { return totals.open + totals.failed >= options.connections; });
     const double connectSeconds = std::chrono::duration<double>(Clock::now() - connectStart).count();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the sign-ins land
     const std::size_t idleRss = ResidentBytes(child);
 
     // The baseline: one echoing player per table's worth, the way one mover per table acts.
@@ -409,7 +385,7 @@ int main(int argc, char** argv) {
 
     std::printf("match load: %d connections, %d four-seat matches, server on 127.0.0.1:%u\n", options.connections,
                 tables, static_cast<unsigned>(port));
-    std::printf("  connected and signed in:   %d of %d in %.2f s%s\n", totals.open.load(), options.connections,
+    std::printf("  registered and signed in:  %d of %d in %.2f s%s\n", totals.open.load(), options.connections,
                 connectSeconds, allOpen ? "" : " (time limit)");
     std::printf("  echo round trip:           p50 %8.0f us   p99 %8.0f us   (%zu samples, %d concurrent)%s\n", echoP50,
                 echoP99, echoes.size(), tables, echoDone ? "" : " (time limit)");

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/log.h"
-#include "net/json.h"
 #include "server/bots.h"
 
 namespace vd::server {
@@ -43,16 +42,14 @@ void Match::Start() {
     vd::log::Info("match " + id_ + ": started with " + std::to_string(seats_.size()) + " seats");
 }
 
-void Match::OnRoomAnswer(ConnectionId from, std::string_view data) {
+void Match::OnRoomAnswer(ConnectionId from, std::string_view email, std::string_view avatar) {
     const int s = SeatOf(from);
     if (s < 0 || phase_ != Phase::Seating) return Refuse(from, "PlayerJoin", "no seating under way");
-    auto args = net::JsonArgs::Parse(data);
-    if (!args) return Refuse(from, "PlayerJoin", "not a JSON object");
     MatchSeat& seat = seats_[s];
-    if (args->String("email") != seat.email) return Refuse(from, "PlayerJoin", "another account's key");
+    if (email != seat.email) return Refuse(from, "PlayerJoin", "another account's key");
     seat.answered = true;
     // The client's own picture, unless the account brought one to the table.
-    if (seat.avatar.empty()) seat.avatar = args->String("avatarStr");
+    if (seat.avatar.empty()) seat.avatar = std::string(avatar);
     const bool everyone = std::all_of(seats_.begin(), seats_.end(), [](const MatchSeat& m) {
         return m.bot || !m.connection || m.out || m.answered;
     });
@@ -147,11 +144,9 @@ void Match::Roll() {
 
 void Match::BotChoose() { Choose(BotChoice(board_, current_, die_)); }
 
-void Match::OnChoose(ConnectionId from, std::string_view data) {
+void Match::OnChoose(ConnectionId from, int selectDice) {
     if (!IsMover(from, Phase::Choose, "SelectDice")) return;
-    auto args = net::JsonArgs::Parse(data);
-    if (!args) return Refuse(from, "SelectDice", "not a JSON object");
-    const int token = args->Int("select_dice") - 1;  // the client numbers tokens 1 to 4
+    const int token = selectDice - 1;  // the client numbers tokens 1 to 4
     if (!board_.CanMove(current_, token, die_)) return Refuse(from, "SelectDice", "a move the rules forbid");
     Choose(token);
 }

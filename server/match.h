@@ -54,7 +54,7 @@ struct MatchSetup {
     std::string id;                 // names the match in logs and in the ledger
     long long room = 0;             // "RoomConnected"'s room
     std::vector<MatchSeat> seats;   // 2 or 4, in seat order
-    std::vector<double> prizes;     // by rank
+    std::vector<Paise> prizes;      // by rank
 };
 
 class Match : public std::enable_shared_from_this<Match> {
@@ -67,11 +67,12 @@ public:
 
     void Start();
 
-    void OnRoomAnswer(ConnectionId from, std::string_view data);  // "PlayerJoin"
-    void OnRoll(ConnectionId from);                               // "CLICK"
-    void OnChoose(ConnectionId from, std::string_view data);      // "SelectDice"
-    void OnLeave(ConnectionId from);                              // "RemoveUser": gives the match up
-    void OnGone(ConnectionId from);                               // the connection closed
+    // What the players send, read from their records by Matches.
+    void OnRoomAnswer(ConnectionId from, std::string_view email, std::string_view avatar);  // "PlayerJoin"
+    void OnRoll(ConnectionId from);                        // "CLICK"
+    void OnChoose(ConnectionId from, int selectDice);      // "SelectDice": tokens 1 to 4
+    void OnLeave(ConnectionId from);                       // "RemoveUser": gives the match up
+    void OnGone(ConnectionId from);                        // the connection closed
     bool Reattach(std::string_view email, ConnectionId connection);
 
     const std::string& id() const { return id_; }
@@ -122,7 +123,7 @@ private:
     std::string id_;
     long long room_;
     std::vector<MatchSeat> seats_;
-    std::vector<double> prizes_;
+    std::vector<Paise> prizes_;
     const MatchSettings& settings_;
     MatchLink& link_;
     RandomSource& random_;

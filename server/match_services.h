@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "server/match_host.h"
+#include "server/money.h"
 
 namespace vd::server {
 
 struct Prize {
     std::string email;
-    double amount = 0;
+    Paise amount = 0;
 };
 
 class MatchServices {
@@ -25,9 +26,10 @@ public:
     virtual std::optional<TablePlayer> AccountOf(ConnectionId connection) = 0;
 
     // Pays each prize into the winnings balance and counts one more played match for each of
-    // `players`, all in one transaction that also writes the ledger. The new winnings balance of
-    // every person paid, by account key; nullopt when the transaction failed and nothing changed.
-    virtual std::optional<std::map<std::string, double>> SettleMatch(const std::string& matchId,
+    // `players`, all in one transaction that also writes the ledger (reference: the match id).
+    // The new winnings balance of every person paid, by account key; nullopt when the
+    // transaction failed and nothing changed.
+    virtual std::optional<std::map<std::string, Paise>> SettleMatch(const std::string& matchId,
                                                                      const std::vector<Prize>& prizes,
                                                                      const std::vector<std::string>& players) = 0;
 

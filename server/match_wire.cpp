@@ -1,61 +1,26 @@
 #include "server/match_wire.h"
 
-#include <charconv>
 #include <cstdio>
 
-#include "net/json.h"
+#include "server/json_writer.h"
 
 namespace vd::server::wire {
 namespace {
 
-// A flat JSON object written key by key.
-class Object {
-public:
-    Object() { text_.reserve(128); text_ += '{'; }
-    Object& Int(std::string_view key, long long value) {
-        Key(key);
-        char digits[24];
-        auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        text_.append(digits, end);
-        return *this;
-    }
-    Object& Number(std::string_view key, double value) {
-        Key(key);
-        char digits[32];
-        auto result = std::to_chars(digits, digits + sizeof digits, value);
-        text_.append(digits, result.ptr);
-        return *this;
-    }
-    Object& Text(std::string_view key, std::string_view value) {
-        Key(key);
-        net::AppendJsonString(text_, value);
-        return *this;
-    }
-    Object& Places(const wire::Places& places) {
-        static constexpr std::string_view kKeys[] = {"value1", "value2", "value3", "value4"};
-        for (int i = 0; i < 4; ++i) Int(kKeys[i], places[i]);
-        return *this;
-    }
-    std::string Done() {
-        text_ += '}';
-        return std::move(text_);
-    }
+using Object = JsonObject;
 
-private:
-    void Key(std::string_view key) {
-        if (text_.size() > 1) text_ += ',';
-        net::AppendJsonString(text_, key);
-        text_ += ':';
-    }
-    std::string text_;
-};
+JsonObject& WithPlaces(JsonObject& o, const wire::Places& places) {
+    static constexpr std::string_view kKeys[] = {"value1", "value2", "value3", "value4"};
+    for (int i = 0; i < 4; ++i) o.Int(kKeys[i], places[i]);
+    return o;
+}
 
 }  // namespace
 
-std::string RoomConnected(long long room) { return Object().Int("room", room).Done(); }
+std::string RoomConnected(long long room) { return Object().Int("room", room).Close(); }
 
 std::string You(std::string_view email, int seat, int playerCount) {
-    return Object().Text("email", email).Int("seat", seat).Int("player_count", playerCount).Done();
+    return Object().Text("email", email).Int("seat", seat).Int("player_count", playerCount).Close();
 }
 
 std::string PlayerJoin(int seat, std::string_view name, std::string_view avatar, bool bot, int botPicture) {
@@ -65,32 +30,30 @@ std::string PlayerJoin(int seat, std::string_view name, std::string_view avatar,
         .Text("avatarStr", avatar)
         .Int("bot", bot ? 1 : 0)
         .Int("botAvatarValue", botPicture)
-        .Done();
+        .Close();
 }
 
 std::string DiceArranged(int seat, int score, const wire::Places& places) {
-    return Object().Int("seat", seat).Text("score", std::to_string(score)).Places(places).Done();
+    Object o;
+    o.Int("seat", seat).Text("score", std::to_string(score));
+    return WithPlaces(o, places).Close();
 }
 
-std::string CurrPlay(int seat) { return Object().Int("currPlay", seat).Done(); }
+std::string CurrPlay(int seat) { return Object().Int("currPlay", seat).Close(); }
 
 std::string Timer(int secondsLeft) {
     if (secondsLeft < 0) secondsLeft = 0;
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d", secondsLeft / 60, secondsLeft % 60);
-    return Object().Text("tTimer", text).Done();
+    return Object().Text("tTimer", text).Close();
 }
 
-std::string Click(int die) { return Object().Int("diceRandom", die).Done(); }
+std::string Click(int die) { return Object().Int("diceRandom", die).Close(); }
 
 std::string ClickOut(int seat, int die, const wire::Places& places, bool skipNotice, int skipsLeft) {
-    return Object()
-        .Int("currPlay", seat)
-        .Int("diceRValue", die)
-        .Places(places)
-        .Text("cEnableChe", skipNotice ? "yes" : "no")
-        .Int("skip", skipsLeft)
-        .Done();
+    Object o;
+    o.Int("currPlay", seat).Int("diceRValue", die);
+    return WithPlaces(o, places).Text("cEnableChe", skipNotice ? "yes" : "no").Int("skip", skipsLeft).Close();
 }
 
 std::string MoveDice(int seat, int token, int from, int to, int score, int scoreBefore) {
@@ -101,7 +64,7 @@ std::string MoveDice(int seat, int token, int from, int to, int score, int score
         .Int("diceSeat", to)
         .Int("score", score)
         .Int("lScore", scoreBefore)
-        .Done();
+        .Close();
 }
 
 std::string CutDice(int seat, int token, int from, int score, int scoreBefore) {
@@ -111,7 +74,7 @@ std::string CutDice(int seat, int token, int from, int score, int scoreBefore) {
         .Int("diceSeat", from)
         .Int("score", score)
         .Int("lScore", scoreBefore)
-        .Done();
+        .Close();
 }
 
 std::string SplitDice(int seat, int token, int place, int len, int order) {
@@ -121,10 +84,10 @@ std::string SplitDice(int seat, int token, int place, int len, int order) {
         .Int("lsValue", place)
         .Int("len", len)
         .Int("order", order)
-        .Done();
+        .Close();
 }
 
-std::string DiceHide(int seat, int token) { return Object().Int("seat", seat).Int("diceSelectValue", token).Done(); }
+std::string DiceHide(int seat, int token) { return Object().Int("seat", seat).Int("diceSelectValue", token).Close(); }
 
 std::string GameOverDetail(int seat, std::string_view name, int score, std::string_view avatar, bool bot,
                            int botPicture) {
@@ -135,12 +98,12 @@ std::string GameOverDetail(int seat, std::string_view name, int score, std::stri
         .Text("avatarStr", avatar)
         .Int("bot", bot ? 1 : 0)
         .Int("botAvatarValue", botPicture)
-        .Done();
+        .Close();
 }
 
-std::string UpdatedCash(double cash) { return Object().Number("cash", cash).Done(); }
+std::string UpdatedCash(Paise cash) { return Object().Money("cash", cash).Close(); }
 
-std::string Played(int count) { return Object().Int("playedValue", count).Done(); }
+std::string Played(int count) { return Object().Int("playedValue", count).Close(); }
 
 int StackOrder(int len, int index) { return len == 2 ? index + 1 : index; }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "server/money.h"
+
 namespace vd::server::wire {
 
 using Places = std::array<int, 4>;  // route index of tokens 0 to 3
@@ -25,7 +27,7 @@ std::string SplitDice(int seat, int token, int place, int len, int order);
 std::string DiceHide(int seat, int token);
 std::string GameOverDetail(int seat, std::string_view name, int score, std::string_view avatar, bool bot,
                            int botPicture);
-std::string UpdatedCash(double cash);
+std::string UpdatedCash(Paise cash);
 std::string Played(int count);
 inline constexpr std::string_view kEmpty = "{}";  // "DiceInit", "SelectDiceEnd", "NextPlayer", "GameOver"
 

@@ -3,42 +3,33 @@
 #include <set>
 
 #include "engine/log.h"
-#include "net/json.h"
 #include "server/bots.h"
 #include "server/match_wire.h"
 
 namespace vd::server {
+namespace {
 
-Matches::Matches(Transport& transport, MatchServices& services, RandomSource& random, MatchSettings settings)
-    : transport_(transport), link_(transport), services_(services), random_(random), settings_(settings) {}
+// An avatar is a Base64 picture; anything longer than this is not one we relay.
+constexpr std::size_t kMaxAvatarBytes = 512 * 1024;
+constexpr std::size_t kMaxEmailBytes = 256;
+
+}  // namespace
+
+Matches::Matches(MatchLink& link, MatchServices& services, RandomSource& random, MatchSettings settings)
+    : link_(link), services_(services), random_(random), settings_(settings) {}
 
 Matches::~Matches() = default;
 
-void Matches::Install() {
-    transport_.On("PlayerJoin", [this](const Event& e) {
-        if (Match* m = Find(e.from)) m->OnRoomAnswer(e.from, e.data);
-    });
-    transport_.On("CLICK", [this](const Event& e) {
-        if (Match* m = Find(e.from)) m->OnRoll(e.from);
-        else vd::log::Warn("matches: refused CLICK from connection " + std::to_string(e.from) + ": not at a table");
-    });
-    transport_.On("SelectDice", [this](const Event& e) {
-        if (Match* m = Find(e.from)) m->OnChoose(e.from, e.data);
-        else vd::log::Warn("matches: refused SelectDice from connection " + std::to_string(e.from) + ": not at a table");
-    });
-    transport_.On("RemoveUser", [this](const Event& e) {
-        if (Match* m = Find(e.from)) {
-            m->OnLeave(e.from);
-            seated_.erase(e.from);
-        }
-    });
-    transport_.On("disconnect", [this](const Event& e) {
-        if (Match* m = Find(e.from)) {
-            m->OnGone(e.from);
-            seated_.erase(e.from);
-        }
-    });
-    transport_.On("Played", [this](const Event& e) { OnPlayed(e); });
+void Matches::Register(Dispatcher& dispatcher) {
+    static constexpr EventRow<Matches> kEvents[] = {
+        {"PlayerJoin", Access::SignedIn, &Matches::OnPlayerJoin},
+        {"CLICK", Access::SignedIn, &Matches::OnClick},
+        {"SelectDice", Access::SignedIn, &Matches::OnSelectDice},
+        {"RemoveUser", Access::SignedIn, &Matches::OnRemoveUser},
+        {"Played", Access::SignedIn, &Matches::OnPlayed},
+        {"disconnect", Access::Anyone, &Matches::OnDisconnect},
+    };
+    dispatcher.AddTable(*this, kEvents);
 }
 
 bool Matches::StartMatch(TableRequest table) {
@@ -51,17 +42,27 @@ bool Matches::StartMatch(TableRequest table) {
     if (people == 0) return refuse("nobody to play");
     if (people > table.seats) return refuse("more people than seats");
     if (people < table.seats && !table.bots) return refuse("empty seats and no bots");
+    // A person who is offline at the start, or busy at another table, keeps the seat without a
+    // link: the turns run out on their own. A table with nobody on a link is not played.
     std::set<ConnectionId> connections;
-    for (const TablePlayer& p : table.people) {
-        if (!p.connection || !connections.insert(p.connection).second) return refuse("a person without a link of their own");
-        if (Playing(p.connection)) return refuse("a person already at a table");
+    for (TablePlayer& p : table.people) {
+        if (p.connection && Playing(p.connection)) {
+            vd::log::Warn("matches: a person is already at a table; seated without a link");
+            p.connection = 0;
+        }
+        if (p.connection && !connections.insert(p.connection).second) return refuse("one link for two seats");
     }
+    if (connections.empty()) return refuse("nobody on a link to play");
 
-    const long long serial = ++serial_;
     MatchSetup setup;
+    for (double prize : table.prizes) {
+        const auto paise = PaiseFromRupees(prize);
+        if (!paise) return refuse("a prize that is no amount");
+        setup.prizes.push_back(*paise);
+    }
+    const long long serial = ++serial_;
     setup.id = "m" + std::to_string(serial);
     setup.room = table.kind == TableRequest::Kind::PrivateRoom ? table.room : serial;
-    setup.prizes = table.prizes;
     for (TablePlayer& p : table.people) {
         MatchSeat s;
         s.connection = p.connection;
@@ -97,17 +98,47 @@ void Matches::Over(Match& match) {
         if (it->second.get() == &match) it = seated_.erase(it);
         else ++it;
     }
-    transport_.Post([this, id = match.id()] { matches_.erase(id); });
+    link_.After(std::chrono::milliseconds(0), [this, id = match.id()] { matches_.erase(id); });
 }
 
-void Matches::OnPlayed(const Event& e) {
-    const auto account = services_.AccountOf(e.from);
-    auto args = net::JsonArgs::Parse(e.data);
-    if (!account || !args || args->String("email") != account->email) {
-        vd::log::Warn("matches: refused Played from connection " + std::to_string(e.from) + ": not this account");
-        return;
+void Matches::OnPlayerJoin(const Call& call) {
+    Match* m = Find(call.from);
+    if (!m) return call.Refuse("not at a table");
+    const auto email = call.fields.Text("email", kMaxEmailBytes);
+    const auto avatar = call.fields.Text("avatarStr", kMaxAvatarBytes);
+    if (!email || !avatar) return call.Refuse("bad email or avatarStr field");
+    m->OnRoomAnswer(call.from, *email, *avatar);
+}
+
+void Matches::OnClick(const Call& call) {
+    if (Match* m = Find(call.from)) return m->OnRoll(call.from);
+    call.Refuse("not at a table");
+}
+
+void Matches::OnSelectDice(const Call& call) {
+    Match* m = Find(call.from);
+    if (!m) return call.Refuse("not at a table");
+    const auto choice = call.fields.Text("select_dice", 8);
+    const int token = choice && choice->size() == 1 ? (*choice)[0] - '0' : 0;  // "1" to "4"
+    m->OnChoose(call.from, token);
+}
+
+void Matches::OnRemoveUser(const Call& call) {
+    if (Match* m = Find(call.from)) {
+        m->OnLeave(call.from);
+        seated_.erase(call.from);
     }
-    transport_.Emit(e.from, "Played", wire::Played(services_.PlayedCount(account->email)));
+}
+
+void Matches::OnDisconnect(const Call& call) {
+    if (Match* m = Find(call.from)) {
+        m->OnGone(call.from);
+        seated_.erase(call.from);
+    }
+}
+
+void Matches::OnPlayed(const Call& call) {
+    link_.Emit(call.from, "Played", wire::Played(services_.PlayedCount(std::string(call.account))));
 }
 
 }  // namespace vd::server

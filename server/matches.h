@@ -4,15 +4,21 @@
 // match that seats the connection. Each match runs on its own timers; nothing here waits on a
 // client, so a slow or vanished player never holds another table.
 //
-// Events answered here: "PlayerJoin" (the answer to "RoomConnected"), "CLICK", "SelectDice",
-// "RemoveUser" (leaving the table), "Played" (the count of finished matches) and the
-// transport's "disconnect". All of it runs on the transport's io thread.
+// Events answered (signed-in connections only; see dispatch.h):
+//   "PlayerJoin"  the answer to "RoomConnected"
+//   "CLICK"       roll
+//   "SelectDice"  move the token `select_dice` (1 to 4)
+//   "RemoveUser"  leave the table: the match is given up
+//   "Played"      asks for the count of finished matches
+//   "disconnect"  the seat keeps its place; its turns run out on their own
+// All of it runs on the transport's io thread.
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "server/dispatch.h"
 #include "server/match.h"
 #include "server/match_host.h"
 
@@ -20,32 +26,37 @@ namespace vd::server {
 
 class Matches final : public MatchHost {
 public:
-    // The transport, the services and the random source outlive this.
-    Matches(Transport& transport, MatchServices& services, RandomSource& random, MatchSettings settings);
+    // The link, the services and the random source outlive this.
+    Matches(MatchLink& link, MatchServices& services, RandomSource& random, MatchSettings settings);
     ~Matches() override;
     Matches(const Matches&) = delete;
     Matches& operator=(const Matches&) = delete;
 
-    // Registers the match events on the transport; once, before it starts.
-    void Install();
+    void Register(Dispatcher& dispatcher);
 
     // Seats the people in the order given, fills the empty seats with bots when the table
-    // allows it, and starts the match. False (and logged) for a table that cannot be played:
-    // not 2 or 4 seats, nobody or too many people, a person without a connection or already at
-    // a table, or empty seats without bots.
+    // allows it, and starts the match. A person without a link (offline, or busy at another
+    // table) keeps the seat and is skipped until out. False (and logged) for a table that
+    // cannot be played: not 2 or 4 seats, nobody or too many people, nobody on a link, one link
+    // for two seats, empty seats without bots, or a prize that is no amount.
     bool StartMatch(TableRequest table) override;
 
     bool Playing(ConnectionId connection) const { return seated_.count(connection) != 0; }
     std::size_t running() const { return matches_.size(); }
     const MatchSettings& settings() const { return settings_; }
 
+    void OnPlayerJoin(const Call& call);
+    void OnClick(const Call& call);
+    void OnSelectDice(const Call& call);
+    void OnRemoveUser(const Call& call);
+    void OnDisconnect(const Call& call);
+    void OnPlayed(const Call& call);
+
 private:
     Match* Find(ConnectionId connection) const;
     void Over(Match& match);
-    void OnPlayed(const Event& e);
 
-    Transport& transport_;
-    TransportLink link_;
+    MatchLink& link_;
     MatchServices& services_;
     RandomSource& random_;
     MatchSettings settings_;

@@ -6,39 +6,40 @@
 
 namespace vd::server {
 
-QuickPlay::QuickPlay(Transport& transport, Matches& matches, MatchServices& services)
-    : transport_(transport), matches_(matches), services_(services) {}
+QuickPlay::QuickPlay(MatchLink& link, Matches& matches, MatchServices& services)
+    : link_(link), matches_(matches), services_(services) {}
 
-void QuickPlay::Install() {
-    transport_.On("StartGame", [this](const Event& e) { OnStartGame(e.from); });
-    transport_.On("RemoveUser", [this](const Event& e) { Leave(e.from); });
-    transport_.On("disconnect", [this](const Event& e) { Leave(e.from); });
+void QuickPlay::Register(Dispatcher& dispatcher) {
+    static constexpr EventRow<QuickPlay> kEvents[] = {
+        {"StartGame", Access::SignedIn, &QuickPlay::OnStartGame},
+        {"RemoveUser", Access::SignedIn, &QuickPlay::OnLeave},
+        {"disconnect", Access::Anyone, &QuickPlay::OnLeave},
+    };
+    dispatcher.AddTable(*this, kEvents);
 }
 
-void QuickPlay::OnStartGame(ConnectionId from) {
-    auto refuse = [from](const char* why) {
-        vd::log::Warn("quick play: refused StartGame from connection " + std::to_string(from) + ": " + why);
-    };
-    auto player = services_.AccountOf(from);
-    if (!player) return refuse("not signed in");
+void QuickPlay::OnStartGame(const Call& call) {
+    const ConnectionId from = call.from;
     if (matches_.Playing(from)) {
-        refuse("already at a table");
-        return transport_.Emit(from, "NoOtherPlayer", "{}");
+        call.Refuse("already at a table");
+        return link_.Emit(from, "NoOtherPlayer", "{}");
     }
-    const bool searching = std::any_of(queue_.begin(), queue_.end(),
-                                       [from](const Waiter& w) { return w.player.connection == from; });
-    if (searching) return refuse("already searching");
+    const bool searching =
+        std::any_of(queue_.begin(), queue_.end(), [from](const Waiter& w) { return w.player.connection == from; });
+    if (searching) return call.Refuse("already searching");
+    auto player = services_.AccountOf(from);
+    if (!player) return call.Refuse("the account is gone");
 
     player->connection = from;
     const std::uint64_t serial = ++serial_;
     queue_.push_back({serial, std::move(*player)});
     if (queue_.size() >= kSeats) return Seat(kSeats);
     const auto wait = std::chrono::seconds(std::max(0, matches_.settings().searchSeconds));
-    transport_.After(wait, [this, serial] { Due(serial); });
+    link_.After(wait, [this, serial] { Due(serial); });
 }
 
-void QuickPlay::Leave(ConnectionId connection) {
-    std::erase_if(queue_, [connection](const Waiter& w) { return w.player.connection == connection; });
+void QuickPlay::OnLeave(const Call& call) {
+    std::erase_if(queue_, [from = call.from](const Waiter& w) { return w.player.connection == from; });
 }
 
 // The oldest waiter's time is up (unless a table took it meanwhile): seat whoever is waiting.
@@ -60,7 +61,7 @@ void QuickPlay::Seat(std::size_t count) {
     if (table.people.empty()) return;
     const std::vector<TablePlayer> people = table.people;
     if (matches_.StartMatch(std::move(table))) return;
-    for (const TablePlayer& p : people) transport_.Emit(p.connection, "NoOtherPlayer", "{}");
+    for (const TablePlayer& p : people) link_.Emit(p.connection, "NoOtherPlayer", "{}");
 }
 
 }  // namespace vd::server

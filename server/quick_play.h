@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 
+#include "server/dispatch.h"
 #include "server/match_services.h"
 #include "server/matches.h"
 
@@ -24,13 +25,14 @@ class QuickPlay {
 public:
     static constexpr int kSeats = 4;
 
-    // The transport, the matches and the services outlive this.
-    QuickPlay(Transport& transport, Matches& matches, MatchServices& services);
+    // The link, the matches and the services outlive this.
+    QuickPlay(MatchLink& link, Matches& matches, MatchServices& services);
 
-    // Registers "StartGame", "RemoveUser" and "disconnect"; once, before the transport starts.
-    void Install();
-
+    void Register(Dispatcher& dispatcher);
     std::size_t waiting() const { return queue_.size(); }
+
+    void OnStartGame(const Call& call);
+    void OnLeave(const Call& call);  // "RemoveUser", "disconnect"
 
 private:
     struct Waiter {
@@ -38,12 +40,10 @@ private:
         TablePlayer player;
     };
 
-    void OnStartGame(ConnectionId from);
-    void Leave(ConnectionId connection);
     void Due(std::uint64_t serial);
     void Seat(std::size_t count);
 
-    Transport& transport_;
+    MatchLink& link_;
     Matches& matches_;
     MatchServices& services_;
     std::deque<Waiter> queue_;  // oldest first

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "server/accounts.h"
 #include "server/lobby.h"
+#include "server/match_engine.h"
 #include "server/notifications.h"
 #include "server/payments.h"
 #include "server/profile.h"
@@ -74,6 +75,9 @@ Server::Server(ServerOptions options)
     roulette_->Register(dispatcher_);
     notifications_->Register(dispatcher_);  // after the accounts: their "InsertDeposit" answers first
     resume_->Register(dispatcher_);
+    matchEngine_ = std::make_unique<MatchEngine>(services_, transport_, options_.matchPacing);
+    matchEngine_->Register(dispatcher_);
+    services_.SetMatchHost(&matchEngine_->matches());
     InstallHeartbeat();
     InstallRoutes();
 }

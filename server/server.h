@@ -8,11 +8,9 @@
 // routes, the once-a-second tick), so the server's state needs no locks. Event payloads may
 // carry account keys and codes: the log names events, never their contents.
 //
-// Plugging in the match engine (before Start):
-//   Server server(options);
-//   auto engine = std::make_unique<MatchEngine>(server.services(), server.transport());
-//   server.SetMatchHost(std::move(engine));
-// Without a match host, a table that fills up is refunded and logged.
+// The server plays its tables with its own match engine (match_engine.h), which also answers
+// the match's events and quick play. SetMatchHost hands the tables to another host instead
+// (tests); with none at all, a table that fills up is refunded and logged.
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +20,7 @@
 #include "server/config.h"
 #include "server/dispatch.h"
 #include "server/match_host.h"
+#include "server/match_settings.h"
 #include "server/services.h"
 #include "server/sessions.h"
 #include "server/sms_gateway.h"
@@ -38,9 +37,11 @@ struct ServerOptions {
     ServerConfig config;
     Clock clock;                // Unix seconds; the system clock when empty
     EventSink* sink = nullptr;  // tests: where sent events go instead of the transport
+    MatchPacing matchPacing;    // the match's pauses for the client's animations; the load driver shortens them
 };
 
 class Accounts;
+class MatchEngine;
 class Lobby;
 class Rooms;
 class RouletteSessions;
@@ -118,6 +119,7 @@ private:
     std::unique_ptr<Lobby> lobby_;
     std::unique_ptr<Rooms> rooms_;
     std::unique_ptr<RouletteSessions> roulette_;
+    std::unique_ptr<MatchEngine> matchEngine_;
     std::unique_ptr<SmsGateway> sms_;
     std::unique_ptr<Payments> payments_;
     std::unique_ptr<LegalPages> legalPages_;

@@ -1,18 +1,17 @@
-// The match engine on the real transport, played by protocol-level players over loopback:
-// quick play filling with bots, whole matches to "GameOver", tables that do not wait on each
-// other, and the requests quick play turns down.
+// The real local server on loopback, its matches played by protocol-level players: quick play
+// filling with bots, a private room of two people paying its pot through the ledger, and a
+// table that never waits on another.
 
 #include <atomic>
 #include <future>
-#include <mutex>
 #include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "integration/socket_player.h"
-#include "server/matches.h"
-#include "server/quick_play.h"
+#include "server/ledger.h"
+#include "server/server.h"
 
 namespace vd::server {
 namespace {
@@ -20,188 +19,172 @@ namespace {
 using namespace std::chrono_literals;
 using test::SocketPlayer;
 
-// Accounts by connection: "SignIn" {"email"} binds one, standing in for the real sign-in.
-class SignedInAccounts final : public MatchServices {
-public:
-    void Bind(ConnectionId c, std::string email) {
-        std::lock_guard lock(mutex_);
-        accounts_[c] = std::move(email);
-    }
-    std::optional<TablePlayer> AccountOf(ConnectionId c) override {
-        std::lock_guard lock(mutex_);
-        auto it = accounts_.find(c);
-        if (it == accounts_.end()) return std::nullopt;
-        return TablePlayer{c, it->second, "Player " + it->second.substr(0, 1), ""};
-    }
-    std::optional<std::map<std::string, double>> SettleMatch(const std::string&, const std::vector<Prize>& prizes,
-                                                             const std::vector<std::string>& players) override {
-        std::lock_guard lock(mutex_);
-        std::map<std::string, double> out;
-        for (const Prize& p : prizes) out[p.email] = cash_[p.email] += p.amount;
-        for (const std::string& e : players) ++played_[e];
-        settlements_.push_back(players);
-        return out;
-    }
-    int PlayedCount(const std::string& email) override {
-        std::lock_guard lock(mutex_);
-        return played_[email];
-    }
-    std::vector<std::vector<std::string>> settlements() {
-        std::lock_guard lock(mutex_);
-        return settlements_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::map<ConnectionId, std::string> accounts_;
-    std::map<std::string, double> cash_;
-    std::map<std::string, int> played_;
-    std::vector<std::vector<std::string>> settlements_;
-};
-
-MatchSettings Quick() {
-    MatchSettings s;
-    s.durationSeconds = 5;
-    s.turnSeconds = 3;
-    s.skipsOut = 3;
-    s.searchSeconds = 1;
-    s.botMinDelayMs = 5;
-    s.botMaxDelayMs = 20;
-    s.pacing.answerWait = 1000ms;
-    s.pacing.startPause = 50ms;
-    s.pacing.stepForward = 2ms;
-    s.pacing.stepBack = 1ms;
-    s.pacing.settle = 10ms;
-    return s;
-}
-
 class MatchPlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        matches_ = std::make_unique<Matches>(transport_, accounts_, random_, Quick());
-        quick_ = std::make_unique<QuickPlay>(transport_, *matches_, accounts_);
-        transport_.On("SignIn", [this](const Event& e) {
-            if (auto args = net::JsonArgs::Parse(e.data)) accounts_.Bind(e.from, args->String("email"));
-        });
-        matches_->Install();
-        quick_->Install();
+        ServerOptions options;
+        options.logEvents = false;
+        options.clock = [this] { return now_.load(); };
+        // A four-seat tournament that pays every rank, every minute on the clock.
+        TournamentConfig t;
+        t.id = "t1";
+        t.name = "3 Winners";
+        t.players = 4;
+        t.entry = 2000;
+        t.prizes = {4000, 3000, 2000, 1000};
+        t.start_every_minutes = 1;
+        t.bots = true;
+        options.config.tournaments = {t};
+        options.config.match.duration_seconds = 10;
+        options.config.match.search_seconds = 1;
+        options.config.match.bot_min_delay_ms = 10;
+        options.config.match.bot_max_delay_ms = 50;
+        server_ = std::make_unique<Server>(options);
         std::string error;
-        ASSERT_TRUE(transport_.Start(&error)) << error;
+        ASSERT_TRUE(server_->Start(&error)) << error;
     }
-    void TearDown() override { transport_.Stop(); }
+    void TearDown() override { server_->Stop(); }
 
-    std::unique_ptr<SocketPlayer> SignedIn(const std::string& email) {
-        auto p = std::make_unique<SocketPlayer>(transport_.port());
+    // A new account on a connection of its own, signed in.
+    std::unique_ptr<SocketPlayer> SignedIn(const std::string& mobile) {
+        auto p = std::make_unique<SocketPlayer>(server_->port());
         EXPECT_TRUE(p->joined());
-        p->Send("SignIn", R"({"email":")" + email + R"("})");
+        p->Send("RegisterAvailable", R"({"name":"P)" + mobile.substr(6) + R"(","email":")" + Email(mobile) +
+                                         R"(","mobile":")" + mobile + R"(","refer":"","deviceID":"device-)" + mobile +
+                                         R"("})");
+        EXPECT_TRUE(p->WaitFor("VerifyUser", 3s));
         return p;
     }
-    // Runs `task` on the io thread and waits for its result.
+    static std::string Email(const std::string& mobile) { return mobile + "@vandoro.test"; }
+
+    // Runs `task` on the server's io thread and waits for its result.
     template <class F>
     auto OnIo(F task) {
         std::promise<decltype(task())> done;
         auto result = done.get_future();
-        transport_.Post([&] { done.set_value(task()); });
+        server_->transport().Post([&] { done.set_value(task()); });
         return result.get();
     }
+    // Both players play to "GameOver" at once.
+    static bool PlayBoth(SocketPlayer& a, const std::string& aEmail, SocketPlayer& b, const std::string& bEmail) {
+        bool aDone = false;
+        std::thread aPlays([&] { aDone = a.PlayToGameOver(aEmail, 30s); });
+        const bool bDone = b.PlayToGameOver(bEmail, 30s);
+        aPlays.join();
+        return aDone && bDone;
+    }
+    static int Int(const test::Received& r, std::string_view key) { return net::JsonArgs::Parse(r.data)->Int(key); }
 
-    SignedInAccounts accounts_;
-    SecureRandom random_;
-    Transport transport_;
-    std::unique_ptr<Matches> matches_;
-    std::unique_ptr<QuickPlay> quick_;
+    std::atomic<std::int64_t> now_{1'700'000'080};  // twenty seconds before a start on the minute
+    std::unique_ptr<Server> server_;
 };
 
 TEST_F(MatchPlayTest, TwoPeopleInQuickPlayMeetBotsAfterTheSearchAndPlayToTheEnd) {
-    auto anna = SignedIn("anna@v");
-    auto ben = SignedIn("ben@v");
+    auto anna = SignedIn("9000000001");
+    auto ben = SignedIn("9000000002");
     const auto asked = std::chrono::steady_clock::now();
     anna->Send("StartGame");
     ben->Send("StartGame");
+    ASSERT_TRUE(PlayBoth(*anna, Email("9000000001"), *ben, Email("9000000002")));
 
-    bool annaDone = false;
-    std::thread annaPlays([&] { annaDone = anna->PlayToGameOver("anna@v", 20s); });
-    const bool benDone = ben->PlayToGameOver("ben@v", 20s);
-    annaPlays.join();
-    ASSERT_TRUE(annaDone && benDone);
-
-    // The table waited for people for the whole search, then took two bots.
     ASSERT_FALSE(ben->Named("RoomConnected").empty());
-    EXPECT_GE(std::chrono::steady_clock::now() - asked, 1s);
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, 1s) << "the table waited the search out";
     EXPECT_NE(anna->seat, ben->seat);
     const auto joins = ben->Named("PlayerJoin");
     ASSERT_EQ(joins.size(), 4u);
     int bots = 0;
-    for (const auto& j : joins) bots += net::JsonArgs::Parse(j.data)->Int("bot") != 0;
+    for (const auto& j : joins) bots += Int(j, "bot") != 0;
     EXPECT_EQ(bots, 2);
-    EXPECT_EQ(net::JsonArgs::Parse(ben->Named("YOU")[0].data)->Int("player_count"), 4);
+    EXPECT_EQ(Int(ben->Named("YOU")[0], "player_count"), 4);
     EXPECT_EQ(ben->Named("GameOverDetail").size(), 4u);
-    EXPECT_FALSE(ben->Named("tTimer").empty());
+    EXPECT_GE(ben->Named("tTimer").size(), 10u);
     EXPECT_FALSE(ben->Named("MoveDice").empty());
 
-    // The count of finished matches answers the client's "Played".
+    // The store counted the match, and "Played" tells the count.
     auto played = ben->Named("Played").empty() ? ben->WaitFor("Played", 2s) : ben->Named("Played")[0];
     ASSERT_TRUE(played);
     EXPECT_EQ(played->data, R"({"playedValue":1})");
-    const auto settled = accounts_.settlements();
-    ASSERT_EQ(settled.size(), 1u);
-    EXPECT_THAT(settled[0], ::testing::UnorderedElementsAre("anna@v", "ben@v"));
+}
+
+TEST_F(MatchPlayTest, APrivateRoomOfTwoPlaysToTheEndAndTheWinnerTakesThePotThroughTheLedger) {
+    auto host = SignedIn("9000000003");
+    auto guest = SignedIn("9000000004");
+    host->Send("Room", R"({"play_friends":"yes","room":"24680","player_count":"2","entry":"10"})");
+    ASSERT_TRUE(host->WaitFor("RoomNotAvailable", 2s));
+    guest->Send("Room", R"({"play_friends":"yes","join":"yes","room":"24680"})");
+    ASSERT_TRUE(PlayBoth(*host, Email("9000000003"), *guest, Email("9000000004")));
+
+    EXPECT_EQ(host->Named("RoomConnected")[0].data, R"({"room":24680})");
+    const auto details = host->Named("GameOverDetail");
+    ASSERT_EQ(details.size(), 2u);
+    const bool hostWon = Int(details[0], "seat") == host->seat;
+    SocketPlayer& winner = hostWon ? *host : *guest;
+    SocketPlayer& loser = hostWon ? *guest : *host;
+    auto cash = winner.Named("Updated_Cash").empty() ? winner.WaitFor("Updated_Cash", 2s) : winner.Named("Updated_Cash")[0];
+    ASSERT_TRUE(cash);
+    EXPECT_EQ(cash->data, R"({"cash":20})");
+    EXPECT_TRUE(loser.Named("Updated_Cash").empty());
+
+    const std::string winnerEmail = Email(hostWon ? "9000000003" : "9000000004");
+    const auto books = OnIo([&] {
+        Store& store = server_->services().store();
+        const auto account = FindAccount(store, winnerEmail);
+        return std::array<Paise, 4>{account->cash, LedgerSum(store, account->id, Purse::Cash), account->chips,
+                                    LedgerSum(store, account->id, Purse::Chips)};
+    });
+    EXPECT_EQ(books[0], 2000);
+    EXPECT_EQ(books[1], books[0]) << "the winnings and their ledger agree";
+    EXPECT_EQ(books[2], 4000) << "the sign-up bonus less the entry";
+    EXPECT_EQ(books[3], books[2]);
+}
+
+TEST_F(MatchPlayTest, TwoPeopleAndBotsPlayATournamentAndThePrizesOfTheirRanksReachTheirWinnings) {
+    const std::string emails[] = {Email("9000000007"), Email("9000000008")};
+    auto anna = SignedIn("9000000007");
+    auto ben = SignedIn("9000000008");
+    for (auto* p : {anna.get(), ben.get()}) {
+        p->Send("AddUserTournaments", R"({"tournamentID":"t1","avatarStr":""})");
+        ASSERT_TRUE(p->WaitFor("Updated_Chips", 2s)) << "the entry fee was taken";
+    }
+    now_ += 21;  // the start is due: the lobby's next tick seats the table
+    ASSERT_TRUE(PlayBoth(*anna, emails[0], *ben, emails[1]));
+
+    EXPECT_EQ(Int(anna->Named("YOU")[0], "player_count"), 4);
+    const auto details = anna->Named("GameOverDetail");
+    ASSERT_EQ(details.size(), 4u);
+    const Paise prizes[] = {4000, 3000, 2000, 1000};
+    SocketPlayer* players[] = {anna.get(), ben.get()};
+    for (int i = 0; i < 2; ++i) {
+        int rank = 0;
+        while (rank < 4 && Int(details[rank], "seat") != players[i]->seat) ++rank;
+        ASSERT_LT(rank, 4);
+        const auto books = OnIo([&] {
+            Store& store = server_->services().store();
+            const auto account = FindAccount(store, emails[i]);
+            return std::array<Paise, 3>{account->cash, LedgerSum(store, account->id, Purse::Cash),
+                                        LedgerSum(store, account->id, Purse::Chips) - account->chips};
+        });
+        EXPECT_EQ(books[0], prizes[rank]) << "rank " << rank + 1;
+        EXPECT_EQ(books[1], books[0]) << "the winnings and their ledger agree";
+        EXPECT_EQ(books[2], 0) << "the chips and their ledger agree";
+        auto cash = players[i]->Named("Updated_Cash").empty() ? players[i]->WaitFor("Updated_Cash", 2s)
+                                                              : players[i]->Named("Updated_Cash")[0];
+        ASSERT_TRUE(cash);
+        EXPECT_EQ(net::JsonArgs::Parse(cash->data)->Double("cash") * 100, prizes[rank]);
+    }
 }
 
 TEST_F(MatchPlayTest, AVanishedPlayersTableNeverHoldsAnother) {
-    auto silent = SignedIn("silent@v");  // never reads, never answers
-    auto active = SignedIn("active@v");
+    auto silent = SignedIn("9000000005");  // asks for a table, then never reads or answers
+    auto active = SignedIn("9000000006");
     silent->Send("StartGame");
-    std::this_thread::sleep_for(1500ms);  // its table is made with bots and starts waiting on it
+    std::this_thread::sleep_for(1500ms);
     const auto asked = std::chrono::steady_clock::now();
     active->Send("StartGame");
-    ASSERT_TRUE(active->PlayToGameOver("active@v", 15s));
-    // The search, the seating and the clock, with no wait for the silent player's turns.
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 10s);
-    // The silent table plays on by itself, its turns skipped, until its own clock ends it.
-    const auto limit = std::chrono::steady_clock::now() + 5s;
-    while (OnIo([&] { return matches_->running(); }) != 0 && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(OnIo([&] { return matches_->running(); }), 0u);
-}
-
-TEST_F(MatchPlayTest, QuickPlayTurnsDownWhoCannotBeSeated) {
-    auto seated = SignedIn("seated@v");
-    seated->Send("StartGame");
-    ASSERT_TRUE(seated->WaitFor("RoomConnected", 3s));
-    seated->Send("StartGame");  // already at a table: no table can be made
-    EXPECT_TRUE(seated->WaitFor("NoOtherPlayer", 2s));
-
-    auto stranger = std::make_unique<SocketPlayer>(transport_.port());
-    stranger->Send("StartGame");  // not signed in: no search, no answer
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(OnIo([&] { return quick_->waiting(); }), 0u);
-
-    TableRequest room;
-    room.kind = TableRequest::Kind::PrivateRoom;
-    room.seats = 2;
-    room.bots = false;
-    room.people.push_back({99, "x@v", "X", ""});
-    EXPECT_FALSE(OnIo([&] { return matches_->StartMatch(room); })) << "a private room plays only when full";
-}
-
-TEST_F(MatchPlayTest, LeavingTheSearchOrTheTableFreesThePlayer) {
-    auto anna = SignedIn("anna@v");
-    anna->Send("StartGame");
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(OnIo([&] { return quick_->waiting(); }), 1u);
-    anna->Send("RemoveUser", "{}");
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(OnIo([&] { return quick_->waiting(); }), 0u);
-
-    anna->Send("StartGame");
-    ASSERT_TRUE(anna->WaitFor("StartPlay", 5s));
-    anna->Send("RemoveUser", "{}");
-    std::this_thread::sleep_for(100ms);
-    // Left alone with bots, the match is over, and Anna may search again.
-    EXPECT_EQ(OnIo([&] { return matches_->running(); }), 0u);
-    anna->Send("StartGame");
-    EXPECT_TRUE(anna->WaitFor("RoomConnected", 3s));
+    ASSERT_TRUE(active->PlayToGameOver(Email("9000000006"), 30s));
+    // The search, the start and the clock, and nothing of the silent table's waits.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 16s);
+    EXPECT_EQ(Int(active->Named("YOU")[0], "seat"), 0) << "a table of its own";
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 
 const std::vector<std::string> kAnswers = {"VerifyUser", "RegisterAvailable", "OneDeviceOnly", "AlreadyJoined",
-                                           "Updated_Chips", "GetDeposit", "GetDocuments", "RoomNotAvailable"};
+                                           "Updated_Chips", "GetDeposit", "GetDocuments", "RoomNotAvailable",
+                                           "RoomConnected"};
 
 // A client link that signs in like the game does.
 class Player {
@@ -143,9 +144,11 @@ TEST(ServerGame, ARoomMadeOnOneLinkIsJoinedFromAnotherByItsNumber) {
     join.room = "31415";
     ravi.Emit("Room", join);
     EXPECT_THAT(ravi.Await("RoomNotAvailable").value_or(""), HasSubstr(R"("status":"yes")"));
-    // No match engine in this server: the full room's entries come back.
-    EXPECT_EQ(ravi.Chips(), 50);
-    EXPECT_EQ(asha.Chips(), 50);
+    // The full room goes to the match engine: both are seated, and the entries stay paid.
+    EXPECT_EQ(asha.Await("RoomConnected").value_or(""), R"({"room":31415})");
+    EXPECT_EQ(ravi.Await("RoomConnected").value_or(""), R"({"room":31415})");
+    EXPECT_EQ(ravi.Chips(), 45);
+    EXPECT_EQ(asha.Chips(), 45);
 }
 
 TEST(ServerGame, TheCodeSentThroughTheSmsStandInIsReadFromTheOutboxAndAPaymentReachesTheLink) {

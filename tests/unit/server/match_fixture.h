@@ -122,11 +122,11 @@ public:
         if (it == accounts.end()) return std::nullopt;
         return it->second;
     }
-    std::optional<std::map<std::string, double>> SettleMatch(const std::string& matchId, const std::vector<Prize>& prizes,
-                                                             const std::vector<std::string>& players) override {
+    std::optional<std::map<std::string, Paise>> SettleMatch(const std::string& matchId, const std::vector<Prize>& prizes,
+                                                            const std::vector<std::string>& players) override {
         settled.push_back({matchId, prizes, players});
         if (failSettlement) return std::nullopt;
-        std::map<std::string, double> out;
+        std::map<std::string, Paise> out;
         for (const Prize& p : prizes) out[p.email] = cash[p.email] += p.amount;
         for (const std::string& e : players) ++played[e];
         return out;
@@ -139,7 +139,7 @@ public:
         std::vector<std::string> players;
     };
     std::map<ConnectionId, TablePlayer> accounts;
-    std::map<std::string, double> cash;
+    std::map<std::string, Paise> cash;
     std::map<std::string, int> played;
     std::vector<Settlement> settled;
     bool failSettlement = false;
@@ -182,10 +182,5 @@ inline net::JsonArgs Args(const std::string& data) {
     return std::move(*args);
 }
 
-// "PlayerJoin" as the client answers "RoomConnected".
-inline std::string Answer(const std::string& email, const std::string& avatar = "") {
-    return R"({"name":"x","email":")" + email + R"(","room":"1","avatarStr":")" + avatar + R"("})";
-}
-inline std::string Select(int token1to4) { return R"({"select_dice":")" + std::to_string(token1to4) + R"("})"; }
 
 }  // namespace vd::server::test

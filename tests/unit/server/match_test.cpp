@@ -14,11 +14,9 @@ namespace vd::server {
 namespace {
 
 using namespace std::chrono_literals;
-using test::Answer;
 using test::Args;
 using test::Bot;
 using test::Person;
-using test::Select;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
@@ -32,7 +30,7 @@ protected:
     }
     void TearDown() override { vd::log::SetCapture(nullptr); }
 
-    void Make(std::vector<MatchSeat> seats, std::vector<double> prizes = {}) {
+    void Make(std::vector<MatchSeat> seats, std::vector<Paise> prizes = {}) {
         MatchSetup setup;
         setup.id = "m1";
         setup.room = 77;
@@ -42,21 +40,21 @@ protected:
                                          [this](Match&) { ++overs_; });
     }
     // Two people, Anna in seat 0 and Ben in seat 1.
-    void MakePair(std::vector<double> prizes = {}) {
+    void MakePair(std::vector<Paise> prizes = {}) {
         Make({Person(kAnna, "anna@v", "Anna"), Person(kBen, "ben@v", "Ben")}, std::move(prizes));
     }
     // Starts, answers for every person, and runs to the first turn.
     void StartAndSeat() {
         match_->Start();
         for (int s = 0; s < match_->seatCount(); ++s)
-            if (!match_->seat(s).bot) match_->OnRoomAnswer(match_->seat(s).connection, Answer(match_->seat(s).email));
+            if (!match_->seat(s).bot) match_->OnRoomAnswer(match_->seat(s).connection, match_->seat(s).email, "");
         link_.Advance(settings_.pacing.startPause);
     }
     // The mover rolls `die` and moves `token` (0 to 3), and the client's animations run out.
     void Play(ConnectionId who, int die, int token) {
         random_.dice.push_back(die);
         match_->OnRoll(who);
-        match_->OnChoose(who, Select(token + 1));
+        match_->OnChoose(who, token + 1);
         link_.Advance(2s);
     }
     // Anna's token walks to 53 on eight sixes and a five; Ben then moves his token 0 one cell.
@@ -88,9 +86,9 @@ TEST_F(MatchTest, SeatingTellsEachPersonTheirSeatThenEverySeatThenTheStart) {
     EXPECT_THAT(link_.NamesTo(kAnna), ElementsAre("RoomConnected"));
     EXPECT_EQ(link_.To(kAnna)[0].data, R"({"room":77})");
 
-    match_->OnRoomAnswer(kAnna, Answer("anna@v"));
+    match_->OnRoomAnswer(kAnna, "anna@v", "");
     EXPECT_EQ(link_.NamesTo(kAnna).size(), 1u) << "seating waits for Ben's answer";
-    match_->OnRoomAnswer(kBen, Answer("ben@v", "QUJD"));
+    match_->OnRoomAnswer(kBen, "ben@v", "QUJD");
 
     std::vector<std::string> expected{"RoomConnected", "YOU"};
     for (int i = 0; i < 4; ++i) expected.push_back("PlayerJoin");
@@ -118,8 +116,8 @@ TEST_F(MatchTest, SeatingTellsEachPersonTheirSeatThenEverySeatThenTheStart) {
 TEST_F(MatchTest, SeatingGoesOnWithoutAnAnswerOnceTheWaitRunsOutAndIgnoresAForeignKey) {
     MakePair();
     match_->Start();
-    match_->OnRoomAnswer(kAnna, Answer("anna@v"));
-    match_->OnRoomAnswer(kBen, Answer("anna@v"));  // not Ben's account
+    match_->OnRoomAnswer(kAnna, "anna@v", "");
+    match_->OnRoomAnswer(kBen, "anna@v", "");  // not Ben's account
     EXPECT_TRUE(Logged("refused PlayerJoin from connection 2: another account's key"));
     link_.Advance(settings_.pacing.answerWait - 1ms);
     EXPECT_TRUE(link_.Named(kAnna, "YOU").empty());
@@ -134,7 +132,7 @@ TEST_F(MatchTest, ARollAndAMoveThenTheTurnGoesOn) {
     const std::size_t before = link_.NamesTo(kBen).size();
     random_.dice = {4};
     match_->OnRoll(kAnna);
-    match_->OnChoose(kAnna, Select(2));
+    match_->OnChoose(kAnna, 2);
     EXPECT_THAT(NamesSince(kBen, before), ElementsAre("CLICK", "CLICKOUT", "MoveDice"));
     EXPECT_EQ(link_.Named(kBen, "CLICK")[0].data, R"({"diceRandom":4})");
     EXPECT_EQ(link_.Named(kBen, "CLICKOUT")[0].data,
@@ -166,7 +164,7 @@ TEST_F(MatchTest, SixesAndCapturesGiveAnotherRollAndACaptureWalksTheTokenBack) {
     EXPECT_EQ(link_.Named(kAnna, "ReButtonEnable").size(), 2u);
     random_.dice = {2};
     match_->OnRoll(kAnna);
-    match_->OnChoose(kAnna, Select(1));  // 16: cell 17, Ben's token
+    match_->OnChoose(kAnna, 1);  // 16: cell 17, Ben's token
     link_.Advance(2 * settings_.pacing.stepForward);
     const auto cut = link_.Named(kAnna, "CutDice");
     ASSERT_EQ(cut.size(), 1u);
@@ -192,17 +190,17 @@ TEST_F(MatchTest, RequestsOutOfTurnForeignTokensAndForbiddenMovesAreRefusedAndNo
     struct Case {
         ConnectionId from;
         const char* event;
-        std::string data;
+        int choice;
         const char* why;
     } cases[] = {
-        {kBen, "CLICK", "", "not its turn"},
-        {kStranger, "CLICK", "", "not seated at this table"},
-        {kAnna, "SelectDice", Select(2), "no move is due"},
+        {kBen, "CLICK", 0, "not its turn"},
+        {kStranger, "CLICK", 0, "not seated at this table"},
+        {kAnna, "SelectDice", 2, "no move is due"},
     };
     for (const Case& c : cases) {
         log_.clear();
         if (std::string(c.event) == "CLICK") match_->OnRoll(c.from);
-        else match_->OnChoose(c.from, c.data);
+        else match_->OnChoose(c.from, c.choice);
         EXPECT_TRUE(Logged(std::string("refused ") + c.event + " from connection " + std::to_string(c.from) + ": " + c.why))
             << c.why;
     }
@@ -211,26 +209,24 @@ TEST_F(MatchTest, RequestsOutOfTurnForeignTokensAndForbiddenMovesAreRefusedAndNo
     const std::size_t afterRoll = link_.sent.size();
     struct Choice {
         ConnectionId from;
-        std::string data;
+        int choice;  // 0: roll again instead
         const char* why;
     } choices[] = {
-        {kAnna, Select(1), "a move the rules forbid"},  // 53 + 4 passes the finishing cell
-        {kAnna, Select(0), "a move the rules forbid"},
-        {kAnna, Select(5), "a move the rules forbid"},
-        {kAnna, R"({"select_dice":"two"})", "a move the rules forbid"},
-        {kAnna, "[1]", "not a JSON object"},
-        {kBen, Select(2), "not its turn"},
-        {kAnna, "", "no roll is due"},  // a second roll
+        {kAnna, 1, "a move the rules forbid"},  // 53 + 4 passes the finishing cell
+        {kAnna, -1, "a move the rules forbid"},
+        {kAnna, 5, "a move the rules forbid"},
+        {kBen, 2, "not its turn"},
+        {kAnna, 0, "no roll is due"},
     };
     for (const Choice& c : choices) {
         log_.clear();
-        if (c.data.empty()) match_->OnRoll(c.from);
-        else match_->OnChoose(c.from, c.data);
-        EXPECT_TRUE(Logged(c.why)) << c.data;
+        if (c.choice == 0) match_->OnRoll(c.from);
+        else match_->OnChoose(c.from, c.choice);
+        EXPECT_TRUE(Logged(c.why)) << c.choice;
     }
     EXPECT_EQ(link_.sent.size(), afterRoll) << "nothing refused reaches the table";
     EXPECT_EQ(match_->board().Place(0, 0), 53);
-    match_->OnChoose(kAnna, Select(2));
+    match_->OnChoose(kAnna, 2);
     EXPECT_EQ(match_->board().Place(0, 1), 4);
 }
 
@@ -247,7 +243,7 @@ TEST_F(MatchTest, ARollThatMovesNothingPassesTheTurnUnlessItIsASix) {
     before = link_.NamesTo(kBen).size();
     random_.dice = {4};
     match_->OnRoll(kAnna);
-    match_->OnChoose(kAnna, Select(1));
+    match_->OnChoose(kAnna, 1);
     EXPECT_TRUE(Logged("refused SelectDice from connection 1: no move is due"));
     link_.Advance(settings_.pacing.settle);
     EXPECT_THAT(NamesSince(kBen, before), ElementsAre("CLICK", "CLICKOUT", "SelectDiceEnd", "NextPlayer", "StartPlay2"));
@@ -255,7 +251,7 @@ TEST_F(MatchTest, ARollThatMovesNothingPassesTheTurnUnlessItIsASix) {
 }
 
 TEST_F(MatchTest, TurnsNotTakenAreSkippedAndTheThirdSkipPutsThePlayerOut) {
-    MakePair({30, 0});
+    MakePair({3000, 0});
     StartAndSeat();
     match_->OnGone(kAnna);  // Anna vanished: her turns run out on their own
     for (int round = 0; round < 3; ++round) {
@@ -288,6 +284,7 @@ TEST_F(MatchTest, TurnsNotTakenAreSkippedAndTheThirdSkipPutsThePlayerOut) {
     EXPECT_THAT(std::vector<std::string>(names.end() - 6, names.end()),
                 ElementsAre("PlayerEnd", "PlayerEnd", "GameOverDetail", "GameOverDetail", "GameOver", "Updated_Cash"));
     EXPECT_EQ(link_.Named(kBen, "Updated_Cash")[0].data, R"({"cash":30})");
+    EXPECT_EQ(services_.cash["ben@v"], 3000);
 }
 
 TEST_F(MatchTest, ATurnRolledButNotMovedIsSkippedToo) {
@@ -300,7 +297,7 @@ TEST_F(MatchTest, ATurnRolledButNotMovedIsSkippedToo) {
     ASSERT_EQ(clickouts.size(), 2u);
     EXPECT_EQ(clickouts[1].data,
               R"({"currPlay":0,"diceRValue":5,"value1":0,"value2":0,"value3":0,"value4":0,"cEnableChe":"yes","skip":2})");
-    match_->OnChoose(kAnna, Select(1));
+    match_->OnChoose(kAnna, 1);
     EXPECT_TRUE(Logged("refused SelectDice from connection 1: no move is due"));
     link_.Advance(settings_.pacing.settle);
     EXPECT_EQ(match_->current(), 1);
@@ -325,7 +322,7 @@ TEST_F(MatchTest, LeavingTheTableGivesTheMatchUpAndSendsTheLeaverNothingMore) {
 
 TEST_F(MatchTest, TheClockEndsTheMatchAndRanksFollowScores) {
     settings_.durationSeconds = 6;
-    Make({Person(kAnna, "anna@v", "Anna"), Person(kBen, "ben@v", "Ben"), Bot("Kabir", 2), Bot("Tara", 7)}, {50, 20, 5});
+    Make({Person(kAnna, "anna@v", "Anna"), Person(kBen, "ben@v", "Ben"), Bot("Kabir", 2), Bot("Tara", 7)}, {5000, 2000, 500});
     StartAndSeat();
     Play(kAnna, 2, 0);
     Play(kBen, 5, 0);
@@ -347,7 +344,7 @@ TEST_F(MatchTest, TheClockEndsTheMatchAndRanksFollowScores) {
 }
 
 TEST_F(MatchTest, AFailedSettlementStillShowsTheResultButPushesNoBalance) {
-    MakePair({30});
+    MakePair({3000});
     services_.failSettlement = true;
     StartAndSeat();
     match_->OnLeave(kAnna);
@@ -360,7 +357,7 @@ TEST_F(MatchTest, AFailedSettlementStillShowsTheResultButPushesNoBalance) {
 // A person who plays whatever the client circles, first circled token first, against bots.
 TEST_F(MatchTest, APersonAndThreeBotsPlayUntilFourTokensAreHome) {
     settings_.durationSeconds = 100000;
-    Make({Person(kAnna, "anna@v", "Anna"), Bot("Kabir", 2), Bot("Tara", 7), Bot("Diya", 1)}, {100});
+    Make({Person(kAnna, "anna@v", "Anna"), Bot("Kabir", 2), Bot("Tara", 7), Bot("Diya", 1)}, {10000});
     StartAndSeat();
     std::size_t seen = 0;
     auto act = [&] {
@@ -375,7 +372,7 @@ TEST_F(MatchTest, APersonAndThreeBotsPlayUntilFourTokensAreHome) {
                 for (int t = 0; t < 4; ++t) {
                     const int v = args.Int("value" + std::to_string(t + 1));
                     if (v != 56 && v + die <= 56) {
-                        match_->OnChoose(kAnna, Select(t + 1));
+                        match_->OnChoose(kAnna, t + 1);
                         break;
                     }
                 }
