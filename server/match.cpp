@@ -253,12 +253,33 @@ void Match::OnGone(ConnectionId from) {
 }
 
 bool Match::Reattach(std::string_view email, ConnectionId connection) {
-    for (MatchSeat& s : seats_) {
-        if (s.bot || s.email != email || s.out) continue;
-        s.connection = connection;
-        return true;
-    }
-    return false;
+    const int s = SeatOfAccount(email);
+    if (s < 0 || seats_[s].out || phase_ == Phase::Over) return false;
+    seats_[s].connection = connection;
+    vd::log::Info("match " + id_ + ": seat " + std::to_string(s) + " has a new connection");
+    return true;
+}
+
+int Match::SeatOfAccount(std::string_view email) const {
+    for (int s = 0; s < seatCount(); ++s)
+        if (!seats_[s].bot && seats_[s].email == email) return s;
+    return -1;
+}
+
+void Match::ResendTo(ConnectionId connection) {
+    if (SeatOf(connection) < 0 || phase_ == Phase::Over) return;
+    for (int s = 0; s < seatCount(); ++s)
+        link_.Emit(connection, "DiceArranged", wire::DiceArranged(s, board_.Score(s), PlacesOf(s)));
+    for (int s = 0; s < board_.seats(); ++s)
+        for (int t = 0; t < rules::kTokens; ++t) {
+            const rules::Stack stack = board_.StackOf(s, t);
+            if (stack.len >= 2)
+                link_.Emit(connection, "SplitDice",
+                           wire::SplitDice(s, t, board_.Place(s, t), stack.len, wire::StackOrder(stack.len, stack.index)));
+        }
+    if (phase_ == Phase::Roll) link_.Emit(connection, "ReButtonEnable", wire::CurrPlay(current_));
+    if (phase_ == Phase::Choose)
+        link_.Emit(connection, "CLICKOUT", wire::ClickOut(current_, die_, PlacesOf(current_), false, SkipsLeft(current_)));
 }
 
 bool Match::PutOut(int seat, std::string_view why) {

@@ -73,7 +73,14 @@ public:
     void OnChoose(ConnectionId from, int selectDice);      // "SelectDice": tokens 1 to 4
     void OnLeave(ConnectionId from);                       // "RemoveUser": gives the match up
     void OnGone(ConnectionId from);                        // the connection closed
+    // The account's seat takes `connection`; false when no seat here is the account's or it
+    // is out. The old connection, if any, gets nothing more.
     bool Reattach(std::string_view email, ConnectionId connection);
+    // The board and the turn as they stand, to one connection that came back: every seat's
+    // tokens and score, the stacks, and the dice button (or the roll waiting for a choice).
+    void ResendTo(ConnectionId connection);
+    // The seat that belongs to the account, -1 when none.
+    int SeatOfAccount(std::string_view email) const;
 
     const std::string& id() const { return id_; }
     bool over() const { return phase_ == Phase::Over; }

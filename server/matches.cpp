@@ -1,5 +1,6 @@
 #include "server/matches.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/log.h"
@@ -87,6 +88,28 @@ bool Matches::StartMatch(TableRequest table) {
     return true;
 }
 
+Rejoined Matches::Rejoin(std::string_view email, ConnectionId connection) {
+    for (auto& [id, match] : matches_) {
+        const int s = match->SeatOfAccount(email);
+        if (s < 0 || match->over()) continue;
+        if (match->seat(s).out) return {Rejoined::State::Over, 0};
+        const ConnectionId old = match->seat(s).connection;
+        if (!match->Reattach(email, connection)) continue;
+        if (old) seated_.erase(old);
+        seated_[connection] = match;
+        return {Rejoined::State::Playing, match->current()};
+    }
+    if (auto it = std::find(endedAway_.begin(), endedAway_.end(), email); it != endedAway_.end()) {
+        endedAway_.erase(it);
+        return {Rejoined::State::Over, 0};
+    }
+    return {};
+}
+
+void Matches::Resend(ConnectionId connection) {
+    if (Match* m = Find(connection)) m->ResendTo(connection);
+}
+
 Match* Matches::Find(ConnectionId connection) const {
     auto it = seated_.find(connection);
     return it == seated_.end() ? nullptr : it->second.get();
@@ -94,6 +117,13 @@ Match* Matches::Find(ConnectionId connection) const {
 
 // Runs inside the match's own last step: the match stays alive until that step has returned.
 void Matches::Over(Match& match) {
+    constexpr std::size_t kRememberedAway = 4096;
+    for (int s = 0; s < match.seatCount(); ++s) {
+        const MatchSeat& seat = match.seat(s);
+        if (seat.bot || seat.connection) continue;
+        endedAway_.push_back(seat.email);
+        if (endedAway_.size() > kRememberedAway) endedAway_.pop_front();
+    }
     for (auto it = seated_.begin(); it != seated_.end();) {
         if (it->second.get() == &match) it = seated_.erase(it);
         else ++it;

@@ -14,6 +14,7 @@
 // All of it runs on the transport's io thread.
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -40,6 +41,10 @@ public:
     // cannot be played: not 2 or 4 seats, nobody or too many people, nobody on a link, one link
     // for two seats, empty seats without bots, or a prize that is no amount.
     bool StartMatch(TableRequest table) override;
+    // A player back on a new connection: the seat takes it (Playing, with the seat to move),
+    // or the match ended or put the seat out meanwhile (Over), or no match knows the account.
+    Rejoined Rejoin(std::string_view email, ConnectionId connection) override;
+    void Resend(ConnectionId connection) override;
 
     bool Playing(ConnectionId connection) const { return seated_.count(connection) != 0; }
     std::size_t running() const { return matches_.size(); }
@@ -62,6 +67,8 @@ private:
     MatchSettings settings_;
     std::unordered_map<std::string, std::shared_ptr<Match>> matches_;
     std::unordered_map<ConnectionId, std::shared_ptr<Match>> seated_;
+    // Accounts whose match ended while they were away, oldest first, for one rejoin each.
+    std::deque<std::string> endedAway_;
     long long serial_ = 0;
 };
 

@@ -148,6 +148,39 @@ TEST_F(MatchRegistryTest, LeavingOrLosingTheLinkFreesTheConnectionAndAFinishedMa
     EXPECT_EQ(link_.Named(1, "Played").size(), 1u) << "another account's count is not told";
 }
 
+TEST_F(MatchRegistryTest, APlayerBackOnANewLinkTakesTheSeatAndTheBoardAndAMatchThatEndedMeanwhileSaysSoOnce) {
+    SignIn(1, "p1@v");
+    SignIn(2, "p2@v");
+    ASSERT_TRUE(matches_->StartMatch(Table(2, {1, 2}, false)));
+    Send(1, "PlayerJoin", R"({"email":"p1@v"})");
+    Send(2, "PlayerJoin", R"({"email":"p2@v"})");
+    link_.Advance(settings_.pacing.startPause);
+    Send(1, "disconnect");
+    const std::size_t oldHad = link_.To(1).size();
+
+    SignIn(5, "p1@v");
+    const Rejoined back = matches_->Rejoin("p1@v", 5);
+    EXPECT_EQ(back.state, Rejoined::State::Playing);
+    EXPECT_EQ(back.currPlay, 0);
+    matches_->Resend(5);
+    std::vector<std::string> names = link_.NamesTo(5);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "DiceArranged"), 2);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "SplitDice"), 8);
+    EXPECT_EQ(link_.Named(5, "ReButtonEnable").back().data, R"({"currPlay":0})") << "its dice button again";
+
+    random_.dice = {2};
+    Send(5, "CLICK");
+    EXPECT_EQ(link_.Named(2, "CLICKOUT").size(), 1u);
+    EXPECT_EQ(link_.Named(5, "CLICKOUT").size(), 1u);
+    EXPECT_EQ(link_.To(1).size(), oldHad) << "the old link hears nothing more";
+    EXPECT_EQ(matches_->Rejoin("p9@v", 6).state, Rejoined::State::None);
+
+    Send(2, "disconnect");
+    Send(5, "RemoveUser", "{}");  // Ben is away, Anna gives up: the match is over
+    EXPECT_EQ(matches_->Rejoin("p2@v", 7).state, Rejoined::State::Over);
+    EXPECT_EQ(matches_->Rejoin("p2@v", 7).state, Rejoined::State::None) << "told once";
+}
+
 TEST_F(MatchRegistryTest, QuickPlayWaitsForPeopleThenFillsWithBots) {
     SignIn(1, "p1@v");
     SignIn(2, "p2@v");
