@@ -192,6 +192,9 @@ bool Program::StartEmbeddedServer() {
     // The code of a new number goes to the local server's SMS stand-in unless a gateway is set.
     if (settings_.addresses.sms_send_url.empty())
         settings_.addresses.sms_send_url = "http://" + embedded_->host() + ":" + std::to_string(embedded_->port()) + "/send/";
+    // Money is added on the local server's payment page, where these balances are kept.
+    if (settings_.addresses.domain_url.empty())
+        settings_.addresses.domain_url = embedded_->host() + ":" + std::to_string(embedded_->port());
     log::Info("vandoro: playing on the local game server at 127.0.0.1:" + std::to_string(embedded_->port()));
     return true;
 }

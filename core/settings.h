@@ -9,7 +9,9 @@
 namespace vd {
 
 struct Addresses {
-    std::string domain_url = "pay.example.test";
+    // Host (and path) of the payment site. Empty: the local server's payment page when the game
+    // plays on the embedded one; with a configured server and no address nothing opens.
+    std::string domain_url;
     std::string app_url = "https://example.test/app";
     std::string apk_url = "https://example.test/apk/vandoro.apk";
     std::string probe_url;  // empty: http(s)://<server url>:<port>/probe

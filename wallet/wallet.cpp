@@ -8,6 +8,7 @@
 #include "core/ludo_values.h"
 #include "core/test_object.h"
 #include "core/url.h"
+#include "engine/log.h"
 
 namespace vd {
 namespace {
@@ -63,8 +64,13 @@ void Wallet::addMoneyInInput() {
 void Wallet::addMoney() {
     const std::optional<long long> amount = ParseWholeNumber(ctx_.scene.moneyInput->text);
     if (!amount || *amount <= 0) return;
+    const std::string& site = ctx_.settings.addresses.domain_url;
+    if (site.empty()) {
+        log::Warn("wallet: no payment site is configured (domain_url)");
+        return;
+    }
     const LudoValues& player = LudoValues::instance();
-    ctx_.services().urls.OpenURL(PaymentAddress(ctx_.settings.addresses.domain_url, player.email, *amount, player.mobile));
+    ctx_.services().urls.OpenURL(PaymentAddress(site, player.email, *amount, player.mobile));
 }
 
 void Wallet::ClickBackInApp() {

@@ -127,6 +127,13 @@ TEST_F(WalletTest, AddMoneyOpensThePaymentPageForAWholePositiveAmount) {
         ASSERT_TRUE(Call("addMoney"));
     }
     EXPECT_EQ(fake.urls.opened.size(), 1u) << "no other amount opens anything";
+
+    settings.addresses.domain_url.clear();  // no payment site: nothing opens, one line says why
+    Make().Start();
+    objects().moneyInput->text = "250";
+    ASSERT_TRUE(Call("addMoney"));
+    EXPECT_EQ(fake.urls.opened.size(), 1u);
+    EXPECT_EQ(CountLog("no payment site is configured"), 1);
 }
 
 TEST_F(WalletTest, PaymentAddressEncodesIdentityAndKeepsPlainHttpOnlyOnThisMachine) {
