@@ -39,6 +39,8 @@ std::string_view MethodOf(std::string_view reason, std::string_view payoutMethod
         {"payment", "Deposit"},        {"signup_bonus", "Bonus"},       {"referral", "Referral bonus"},
         {"referral_commission", "Referral commission"}, {"entry_fee", "Entry fee"},
         {"refund", "Refund"},          {"prize", "Prize"},
+        {"roulette_entry", "Roulette chips"}, {"roulette_win", "Roulette win"},
+        {"roulette_return", "Roulette chips back"},
     };
     if (reason == "withdrawal") return payoutMethod == "PayTM" ? "Withdrawal (PayTM)" : "Withdrawal (UPI)";
     for (const auto& r : kReasons)
@@ -56,6 +58,7 @@ std::string GameOf(const ServerConfig& config, std::string_view reason, std::str
         if (reference.starts_with("room ")) return "Private room " + std::string(reference.substr(5));
         return "Ludo";
     }
+    if (reason.starts_with("roulette_")) return "Roulette";
     return "Wallet";
 }
 

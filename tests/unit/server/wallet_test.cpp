@@ -142,10 +142,11 @@ TEST_F(WalletServerTest, HistoryPagesTheLedgerNewestFirstAndSaysNoPastTheEnd) {
     for (int i = 0; i < 10; ++i) Pay(kMobile, server::Purse::Chips, -5 * 100, "entry_fee");
     Pay(kMobile, server::Purse::Cash, 18 * 100, "prize");
     Pay(kMobile, server::Purse::Chips, 5 * 100, "refund", "room 12345");
+    Pay(kMobile, server::Purse::Cash, 3 * 100, "roulette_win", "roulette 7");
     Send(kAsha, "Withdraw", Withdrawal("8", "UPI", "asha@okbank", ""));
     ASSERT_EQ(sink.Last(kAsha, "Withdraw")->String("status"), "success");
     ExpectLedgerMatchesBalances();
-    // 15 rows in all.
+    // 16 rows in all.
     const auto page = [&](const char* no) {
         sink.sent.clear();
         TestObject r;
@@ -168,12 +169,13 @@ TEST_F(WalletServerTest, HistoryPagesTheLedgerNewestFirstAndSaysNoPastTheEnd) {
     const auto first = page("0");
     ASSERT_EQ(first.size(), 10u);
     EXPECT_EQ(first[0], "0 Withdrawal (UPI) -₹8 Wallet");
-    EXPECT_EQ(first[1], "1 Refund +₹5 Private room 12345");
-    EXPECT_EQ(first[2], "2 Prize +₹18 1v1 Battle");
-    EXPECT_EQ(first[3], "3 Entry fee -₹5 1v1 Battle");
+    EXPECT_EQ(first[1], "1 Roulette win +₹3 Roulette");
+    EXPECT_EQ(first[2], "2 Refund +₹5 Private room 12345");
+    EXPECT_EQ(first[3], "3 Prize +₹18 1v1 Battle");
+    EXPECT_EQ(first[4], "4 Entry fee -₹5 1v1 Battle");
     EXPECT_THAT(page("10"), ElementsAre("10 Entry fee -₹5 1v1 Battle", "11 Entry fee -₹5 1v1 Battle",
-                                        "12 Entry fee -₹5 1v1 Battle", "13 Deposit +₹100 Wallet",
-                                        "14 Bonus +₹50 Wallet"));
+                                        "12 Entry fee -₹5 1v1 Battle", "13 Entry fee -₹5 1v1 Battle",
+                                        "14 Deposit +₹100 Wallet", "15 Bonus +₹50 Wallet"));
     EXPECT_THAT(page("20"), ElementsAre("no"));
     EXPECT_THAT(page("30"), ElementsAre("no"));
 
