@@ -5,17 +5,10 @@
 
 #include "engine/log.h"
 #include "server/bots.h"
+#include "server/field_rules.h"
 #include "server/match_wire.h"
 
 namespace vd::server {
-namespace {
-
-// An avatar is a Base64 picture; anything longer than this is not one we relay.
-constexpr std::size_t kMaxAvatarBytes = 512 * 1024;
-constexpr std::size_t kMaxEmailBytes = 256;
-
-}  // namespace
-
 Matches::Matches(MatchLink& link, MatchServices& services, RandomSource& random, MatchSettings settings)
     : link_(link), services_(services), random_(random), settings_(settings) {}
 
@@ -136,7 +129,8 @@ void Matches::OnPlayerJoin(const Call& call) {
     if (!m) return call.Refuse("not at a table");
     const auto email = call.fields.Text("email", kMaxEmailBytes);
     const auto avatar = call.fields.Text("avatarStr", kMaxAvatarBytes);
-    if (!email || !avatar) return call.Refuse("bad email or avatarStr field");
+    // The picture is relayed to the other players: only Base64 text of a bounded size.
+    if (!email || !avatar || !Base64Text(*avatar)) return call.Refuse("bad email or avatarStr field");
     m->OnRoomAnswer(call.from, *email, *avatar);
 }
 

@@ -103,6 +103,8 @@ TEST_F(MatchRegistryTest, EventsReachTheMatchThatSeatsTheConnectionFromItsOwnAcc
     ASSERT_TRUE(matches_->StartMatch(Table(2, {1, 2}, false)));
     Send(2, "PlayerJoin", R"({"email":"p1@v","avatarStr":""})");  // someone else's key
     EXPECT_TRUE(Logged("the email is not the connection's account"));
+    Send(1, "PlayerJoin", R"({"email":"p1@v","name":"P","avatarStr":"<svg onload=x>"})");
+    EXPECT_TRUE(Logged("PlayerJoin from connection 1 refused: bad email or avatarStr field"));
     Send(1, "PlayerJoin", R"({"email":"p1@v","name":"P","avatarStr":"QUJD"})");
     Send(2, "PlayerJoin", R"({"email":"p2@v"})");
     ASSERT_EQ(link_.Named(2, "YOU").size(), 1u) << "both answered: seating needs no wait";
