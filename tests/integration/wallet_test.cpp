@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "core/test_object.h"
-#include "integration/child_process.h"
+#include "integration/e2e_support.h"
 #include "integration/link_harness.h"
 #include "net/curl_http.h"
 #include "net/json.h"
@@ -29,45 +29,10 @@ using namespace std::chrono_literals;
 constexpr const char* kNumber = "9876500011";
 constexpr const char* kFriend = "9876500012";
 
-bool Exists(const char* path) { return std::filesystem::exists(path); }
-
-std::optional<int> ListeningPort(ChildProcess& server) {
-    auto line = server.WaitForLine("listening on ", 10s);
-    if (!line) return std::nullopt;
-    std::smatch m;
-    if (!std::regex_match(*line, m, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) return std::nullopt;
-    return std::stoi(m[1]);
-}
-
-HttpResult Fetch(net::CurlHttpClient& http, std::shared_ptr<HttpRequest> request) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!request->done() && std::chrono::steady_clock::now() < deadline) {
-        http.Poll();
-        std::this_thread::sleep_for(2ms);
-    }
-    return request->done() ? request->result() : HttpResult{true, 0, {}, "timed out"};
-}
-
-// Polls `check` on the file's text until it gives something or the time is up.
-std::string AwaitInFile(const std::filesystem::path& file, const std::function<std::string(const std::string&)>& check,
-                        std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (std::string found = check(ReadFile(file)); !found.empty()) return found;
-        std::this_thread::sleep_for(50ms);
-    }
-    return {};
-}
-
-std::string Match(const std::string& text, const std::string& pattern) {
-    std::smatch m;
-    return std::regex_search(text, m, std::regex(pattern)) ? std::string(m[1]) : std::string();
-}
-
 class WalletEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Exists(VANDORO_CLIENT_BIN) || !Exists(VANDORO_SERVER_BIN)) GTEST_SKIP() << "the programs are not built";
+        if (!ProgramsBuilt()) GTEST_SKIP() << "the programs are not built";
         for (const char* sub : {"client", "server"}) std::filesystem::create_directories(dir.path() / sub);
     }
     void TearDown() override {
@@ -77,10 +42,6 @@ protected:
 
     std::filesystem::path Path(std::string_view name) const { return dir.path() / name; }
     void Write(std::string_view name, const std::string& text) const { std::ofstream(Path(name)) << text; }
-    void Steer(ChildProcess& client, std::initializer_list<std::string> lines) {
-        for (const std::string& line : lines) ASSERT_TRUE(client.Send(line)) << "the client stopped reading: " << line;
-    }
-
     // The browser the client opens addresses with: a small program that writes down each one.
     void InstallFetcher() {
         const auto fetcher = Path("fetcher");
@@ -112,19 +73,10 @@ TEST_F(WalletEndToEnd, DepositThroughThePaymentPageWithdrawWithinTheWinningsAndS
     ASSERT_TRUE(client.started());
 
     // Registration through the code step, with the code from the server's outbox.
-    Steer(client, {"wait-for loginScreen active 20", std::string("type phoneNumber ") + kNumber, "press loginSubmitBtn",
-                   "wait-for otpPanel active 20"});
+    SignUp(client, *port, kNumber, "AshaRao", "₹200");
     net::CurlHttpClient http;
     const std::string base = "http://" + address;
-    std::string code;
-    for (auto until = std::chrono::steady_clock::now() + 20s; code.empty() && std::chrono::steady_clock::now() < until;) {
-        code = Match(Fetch(http, http.Get(base + "/outbox", 5)).body, std::string("91") + kNumber + R"re(","message":"[^"]*OTP is (\d{6}) )re");
-        if (code.empty()) std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_FALSE(code.empty()) << client.errors();
-    Steer(client, {"type otpField " + code, "press verifyBtn", "wait-for registerReferPanel active 10",
-                   "type regNameField2 AshaRao", "press registerBtn", "wait-text playerCashTxt ₹200",
-                   "call ClickReferEarnBtn", "dump " + Path("refer.json").string()});
+    Steer(client, {"call ClickReferEarnBtn", "dump " + Path("refer.json").string()});
     const std::string referral = AwaitInFile(
         Path("refer.json"), [](const std::string& d) { return Match(d, R"re(/referCopyTxt"[^}]*"text":"([A-Z0-9]{8})")re"); },
         30s);
