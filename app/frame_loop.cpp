@@ -12,6 +12,8 @@ FrameEnd RunFrame(FrameParts& parts) {
         const Display::Input input = parts.display->PollEvents(scene);
         if (input.focusChanged) scene.OnApplicationFocus(input.focused);
         if (input.quit) end = FrameEnd::WindowClosed;
+        if (input.back && scene.backButton().Press(scene.root(), scene.operations()) == BackButton::Result::LeaveApp)
+            end = FrameEnd::LeftByBackButton;
     }
     if (parts.automation) {
         parts.automation->Step({scene.root(), scene.events(), scene.operations(), parts.timer.time()});

@@ -1,6 +1,7 @@
 #pragma once
 // One frame of the client's loop, in its fixed order:
-//   frame time → device services (HTTP, answers) → the scene's network dispatch → window input →
+//   frame time → device services (HTTP, answers) → the scene's network dispatch → window input
+//   (the back button handled by the scene's BackButton) →
 //   automation step → the scene's update → timed sequences → drawing → end-of-frame sequences →
 //   freeing destroyed objects → a pending scene load.
 // Kept apart from the program so the order can be checked with a recording scene.
@@ -20,6 +21,7 @@ public:
         bool quit = false;          // the player closed the window
         bool focusChanged = false;  // `focused` is new
         bool focused = true;
+        bool back = false;          // the phone's back button (Escape)
     };
     virtual ~Display() = default;
     virtual Input PollEvents(Scene& scene) = 0;  // taps and typing reach the scene's controls
@@ -37,7 +39,7 @@ struct FrameParts {
 };
 
 // Why the loop should stop after a frame, if it should.
-enum class FrameEnd { Continue, WindowClosed, ScriptQuit, ScriptWaitFailed, ScriptError };
+enum class FrameEnd { Continue, WindowClosed, LeftByBackButton, ScriptQuit, ScriptWaitFailed, ScriptError };
 
 FrameEnd RunFrame(FrameParts& parts);
 

@@ -106,7 +106,7 @@ public:
     explicit WindowDisplay(sdl::Window& window) : window_(window) {}
     Input PollEvents(Scene& scene) override {
         const sdl::WindowInput in = window_.PollEvents(scene.root(), scene.events());
-        return {in.quit, in.focusChanged, in.focused};
+        return {in.quit, in.focusChanged, in.focused, in.back};
     }
     void Draw(Scene& scene) override { window_.Draw(scene.root()); }
 
@@ -279,6 +279,7 @@ int Program::Run() {
         switch (RunFrame(parts)) {
             case FrameEnd::Continue: break;
             case FrameEnd::WindowClosed:
+            case FrameEnd::LeftByBackButton:
             case FrameEnd::ScriptQuit: return Finish(kExitOk);
             case FrameEnd::ScriptWaitFailed: return Finish(kExitWaitFailed);
             case FrameEnd::ScriptError: return Finish(kExitUsage);

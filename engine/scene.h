@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/audio.h"
+#include "engine/back_button.h"
 #include "engine/device.h"
 #include "engine/event_system.h"
 #include "engine/game_object.h"
@@ -40,6 +41,7 @@ public:
     GameObject& root() { return *root_; }
     EventSystem& events() { return events_; }
     OperationRegistry& operations() { return operations_; }
+    BackButton& backButton() { return back_; }
     Sequencer& sequencer() { return sequencer_; }
     EngineContext& engine() { return engine_; }
 
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<GameObject> root_;
     EventSystem events_;
     OperationRegistry operations_;
+    BackButton back_;
     Sequencer sequencer_;
 };
 

@@ -35,6 +35,7 @@ Controller::~Controller() {
 
 void Controller::Start() {
     instance = this;
+    scene_.backButton().LeaveAppWhenNothingOpen(true);
     Preferences& prefs = scene_.engine().prefs;
     objects_.loadingGame->SetActive(true);
     socket_.On("connect", [this](std::string_view) {

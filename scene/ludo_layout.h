@@ -16,4 +16,7 @@ namespace vd {
 // effect sounds' clips.
 void BuildLudoLayout(Scene& scene, LudoScene& objects);
 
+// Tells the back button which panels it closes and with which operation (ludo_back.cpp).
+void ListBackButtonPanels(const LudoScene& objects, BackButton& back);
+
 }  // namespace vd

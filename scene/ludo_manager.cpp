@@ -37,6 +37,7 @@ LudoManager::LudoManager(EngineContext& engine, const Settings& settings,
       sharing(ctx_) {
     state_.previousTime = engine.time.Now();
     BuildLudoLayout(*this, objects_);
+    ListBackButtonPanels(objects_, backButton());
     RegisterOperations();
 }
 

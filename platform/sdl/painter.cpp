@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "engine/log.h"
@@ -46,8 +47,11 @@ std::size_t Painter::TextHash::operator()(const TextKeyView& k) const {
 }
 
 Painter::Painter(SDL_Renderer* renderer, std::string fontPath) : renderer_(renderer), fontPath_(std::move(fontPath)) {
-    vertices_.reserve(2 * kWedgeSteps + 16);
-    indices_.reserve(6 * kWedgeSteps + 32);
+    for (Frame* f : {&recording_, &last_}) {
+        f->ops.reserve(1024);
+        f->vertices.reserve(8192);
+        f->indices.reserve(12288);
+    }
 }
 
 Painter::~Painter() {
@@ -57,11 +61,81 @@ Painter::~Painter() {
         if (font) TTF_CloseFont(font);
 }
 
-void Painter::DrawTree(const GameObject& root, const GameObject* over) {
+bool Painter::Record(const GameObject& root, const GameObject* over, Placement at, double seconds) {
     ++frame_;
+    std::swap(recording_, last_);
+    recording_.Clear();
+    at_ = at;
+    seconds_ = seconds;
+    clipOn_ = false;
     Draw(root, {}, 0);
     if (over) Draw(*over, {}, 0);
+    PushClip(nullptr);
     if (frame_ % kSweepEvery == 0) Sweep(kKeepUnused);
+    return !Same(recording_, last_);
+}
+
+void Painter::Render() {
+    const Frame& f = recording_;
+    for (const Op& op : f.ops) {
+        const SDL_Color c{Uint8(op.rgba >> 24), Uint8(op.rgba >> 16), Uint8(op.rgba >> 8), Uint8(op.rgba)};
+        switch (op.kind) {
+        case Op::Kind::Shape:
+            SDL_RenderGeometry(renderer_, op.texture, &f.vertices[std::size_t(op.firstVertex)], op.vertexCount,
+                               &f.indices[std::size_t(op.firstIndex)], op.indexCount);
+            break;
+        case Op::Kind::Texture: {
+            const SDL_FRect dst{op.x, op.y, op.w, op.h};
+            SDL_SetTextureColorMod(op.texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(op.texture, c.a);
+            SDL_RenderCopyExF(renderer_, op.texture, nullptr, &dst, op.angle, nullptr, SDL_FLIP_NONE);
+            break;
+        }
+        case Op::Kind::Bar: {
+            const SDL_FRect bar{op.x, op.y, op.w, op.h};
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(renderer_, &bar);
+            break;
+        }
+        case Op::Kind::Clip: {
+            const SDL_Rect area{int(op.x), int(op.y), int(op.w), int(op.h)};
+            SDL_RenderSetClipRect(renderer_, op.clipOn ? &area : nullptr);
+            break;
+        }
+        }
+    }
+}
+
+bool Painter::Same(const Frame& a, const Frame& b) {
+    if (a.ops.size() != b.ops.size() || a.vertices.size() != b.vertices.size() || a.indices.size() != b.indices.size())
+        return false;
+    for (std::size_t i = 0; i < a.ops.size(); ++i) {
+        const Op &x = a.ops[i], &y = b.ops[i];
+        if (x.kind != y.kind || x.clipOn != y.clipOn || x.serial != y.serial || x.firstVertex != y.firstVertex ||
+            x.vertexCount != y.vertexCount || x.firstIndex != y.firstIndex || x.indexCount != y.indexCount ||
+            x.x != y.x || x.y != y.y || x.w != y.w || x.h != y.h || x.angle != y.angle || x.rgba != y.rgba)
+            return false;
+    }
+    return std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(SDL_Vertex)) == 0 &&
+           std::memcmp(a.indices.data(), b.indices.data(), a.indices.size() * sizeof(int)) == 0;
+}
+
+Vec2 Painter::Target(Vec2 scene) const {
+    const Vec2 c = CanvasFromScene(scene);
+    return {at_.x + c.x * at_.scale, at_.y + c.y * at_.scale};
+}
+
+void Painter::PushClip(const SDL_Rect* area) {
+    const bool on = area != nullptr;
+    if (on == clipOn_ && (!on || (area->x == clip_.x && area->y == clip_.y && area->w == clip_.w && area->h == clip_.h)))
+        return;
+    clipOn_ = on;
+    if (on) clip_ = *area;
+    Op op;
+    op.kind = Op::Kind::Clip;
+    op.clipOn = on;
+    if (on) op.x = float(area->x), op.y = float(area->y), op.w = float(area->w), op.h = float(area->h);
+    recording_.ops.push_back(op);
 }
 
 void Painter::Draw(const GameObject& o, Vec2 parentPos, float parentRot) {
@@ -82,33 +156,38 @@ void Painter::Draw(const GameObject& o, Vec2 parentPos, float parentRot) {
         return;
     }
     // A scrolling list shows its rows inside its own rectangle only (lists are never turned).
-    SDL_Rect previous{};
-    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
-    if (clipped) SDL_RenderGetClipRect(renderer_, &previous);
-    const Vec2 corner = CanvasFromScene(pos + Vec2{-o.size().x / 2, o.size().y / 2});
+    const bool wasOn = clipOn_;
+    const SDL_Rect previous = clip_;
+    const Vec2 corner = Target(pos + Vec2{-o.size().x / 2, o.size().y / 2});
     SDL_Rect area{static_cast<int>(std::lround(corner.x)), static_cast<int>(std::lround(corner.y)),
-                  static_cast<int>(std::lround(o.size().x)), static_cast<int>(std::lround(o.size().y))};
-    if (clipped && !SDL_IntersectRect(&area, &previous, &area)) area = SDL_Rect{0, 0, 0, 0};
+                  static_cast<int>(std::lround(o.size().x * at_.scale)), static_cast<int>(std::lround(o.size().y * at_.scale))};
+    if (wasOn && !SDL_IntersectRect(&area, &previous, &area)) area = SDL_Rect{0, 0, 0, 0};
     if (area.w > 0 && area.h > 0) {
-        SDL_RenderSetClipRect(renderer_, &area);
+        PushClip(&area);
         for (const auto& child : o.children()) Draw(*child, pos, rot);
     }
-    SDL_RenderSetClipRect(renderer_, clipped ? &previous : nullptr);
+    PushClip(wasOn ? &previous : nullptr);
 }
 
 void Painter::DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot) {
     if (!image.enabled || size.x <= 0 || size.y <= 0) return;
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     if (!(fill > 0)) return;
-    SDL_Texture* texture = nullptr;
+    const PictureTexture* texture = nullptr;
     if (image.sprite && image.sprite->picture) texture = PictureTextureOf(image.sprite->picture);
     const SDL_Color color = ToSdl(image.color);
     const float hw = size.x / 2, hh = size.y / 2;
 
-    vertices_.clear();
-    indices_.clear();
+    auto& vertices_ = recording_.vertices;
+    auto& indices_ = recording_.indices;
+    Op op;
+    op.kind = Op::Kind::Shape;
+    op.texture = texture ? texture->texture : nullptr;
+    op.serial = texture ? texture->serial : 0;
+    op.firstVertex = int(vertices_.size());
+    op.firstIndex = int(indices_.size());
     auto put = [&](Vec2 local) {
-        const Vec2 s = CanvasFromScene(pos + Rotate(local, rot));
+        const Vec2 s = Target(pos + Rotate(local, rot));
         vertices_.push_back({{s.x, s.y}, color, {(local.x + hw) / size.x, (hh - local.y) / size.y}});
     };
     if (fill >= 1) {
@@ -133,39 +212,51 @@ void Painter::DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot) {
         for (std::size_t i = 0; i < n; ++i) put(EdgePoint(angles[i], hw, hh));
         for (int i = 1; i < int(n); ++i) indices_.insert(indices_.end(), {0, i, i + 1});
     }
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), int(vertices_.size()), indices_.data(), int(indices_.size()));
+    op.vertexCount = int(vertices_.size()) - op.firstVertex;
+    op.indexCount = int(indices_.size()) - op.firstIndex;
+    recording_.ops.push_back(op);
 }
 
 void Painter::DrawText(std::string_view text, const Text* style, bool placeholder, bool caret, Vec2 size, Vec2 pos,
                        float rot) {
     const int fontSize = std::clamp(style ? style->fontSize : kDefaultFontSize, 1, 256);
+    const int pixels = std::clamp(int(std::lround(float(fontSize) * at_.scale)), 1, 512);
     SDL_Color color = style ? ToSdl(style->color) : SDL_Color{30, 30, 30, 255};
     if (placeholder) color.a = static_cast<Uint8>(color.a / 2);
-    const Vec2 centre = CanvasFromScene(pos);
+    const std::uint32_t rgba = std::uint32_t(color.r) << 24 | std::uint32_t(color.g) << 16 | std::uint32_t(color.b) << 8 | color.a;
+    const Vec2 centre = Target(pos);
     float right = centre.x;
     if (!text.empty()) {
-        const TextTexture* t = TextTextureOf(text, fontSize, size.x > 0 ? int(size.x) : 0);
+        const TextTexture* t = TextTextureOf(text, pixels, size.x > 0 ? int(size.x * at_.scale) : 0);
         if (t) {
-            const SDL_FRect dst{centre.x - t->width / 2.0f, centre.y - t->height / 2.0f, float(t->width), float(t->height)};
-            SDL_SetTextureColorMod(t->texture, color.r, color.g, color.b);
-            SDL_SetTextureAlphaMod(t->texture, color.a);
-            SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
-            if (!placeholder) right = dst.x + dst.w;
+            Op op;
+            op.kind = Op::Kind::Texture;
+            op.texture = t->texture;
+            op.serial = t->serial;
+            op.x = centre.x - t->width / 2.0f, op.y = centre.y - t->height / 2.0f;
+            op.w = float(t->width), op.h = float(t->height);
+            op.angle = -rot;
+            op.rgba = rgba;
+            recording_.ops.push_back(op);
+            if (!placeholder) right = op.x + op.w;
         }
     }
     if (caret && (SDL_GetTicks() / 500) % 2 == 0) {
-        const SDL_FRect bar{right + 1, centre.y - fontSize * 0.6f, 2, fontSize * 1.2f};
-        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, 255);
-        SDL_RenderFillRectF(renderer_, &bar);
+        Op op;
+        op.kind = Op::Kind::Bar;
+        op.x = right + at_.scale, op.y = centre.y - pixels * 0.6f;
+        op.w = 2 * at_.scale, op.h = pixels * 1.2f;
+        op.rgba = rgba | 0xFF;
+        recording_.ops.push_back(op);
     }
 }
 
-SDL_Texture* Painter::PictureTextureOf(const std::shared_ptr<const Picture>& picture) {
+const Painter::PictureTexture* Painter::PictureTextureOf(const std::shared_ptr<const Picture>& picture) {
     auto it = pictures_.find(picture.get());
     if (it != pictures_.end()) {
         if (it->second.picture.lock() == picture) {
             it->second.lastFrame = frame_;
-            return it->second.texture;
+            return &it->second;
         }
         // The picture we made this texture for is gone and another took its address.
         SDL_DestroyTexture(it->second.texture);
@@ -189,8 +280,7 @@ SDL_Texture* Painter::PictureTextureOf(const std::shared_ptr<const Picture>& pic
     if (!texture) return nullptr;
     SDL_UpdateTexture(texture, nullptr, source->rgba.data(), source->width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    pictures_.emplace(picture.get(), PictureTexture{picture, texture, frame_});
-    return texture;
+    return &pictures_.emplace(picture.get(), PictureTexture{picture, texture, nextSerial_++, frame_}).first->second;
 }
 
 const Painter::TextTexture* Painter::TextTextureOf(std::string_view text, int size, int wrap) {
@@ -206,7 +296,7 @@ const Painter::TextTexture* Painter::TextTextureOf(std::string_view text, int si
                                                           static_cast<Uint32>(wrap));
     if (!surface) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    TextTexture entry{texture, surface->w, surface->h, frame_};
+    TextTexture entry{texture, nextSerial_++, surface->w, surface->h, frame_};
     SDL_FreeSurface(surface);
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

@@ -14,9 +14,13 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "platform/sdl/letterbox.h"
 
 namespace vd::sdl {
 
+// Drawing is two steps: Record walks the tree into a list of drawing operations (making the
+// textures it needs), Render replays that list. A frame whose list equals the last one's shows
+// exactly the same picture, so the window can leave the screen as it is.
 class Painter {
 public:
     Painter(SDL_Renderer* renderer, std::string fontPath);
@@ -24,10 +28,35 @@ public:
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
-    // Draws the tree onto the current render target (canvas pixels), then `over` on top.
-    void DrawTree(const GameObject& root, const GameObject* over = nullptr);
+    // Records the frame of `root`, then `over` on top, at `at`; `seconds` is the clock the
+    // drawn animations run on. Returns whether it differs from the frame recorded before.
+    bool Record(const GameObject& root, const GameObject* over, Placement at, double seconds);
+    // Draws the recorded frame onto the current render target.
+    void Render();
 
 private:
+    struct Op {
+        enum class Kind : std::uint8_t { Shape, Texture, Bar, Clip };
+        Kind kind = Kind::Shape;
+        bool clipOn = false;
+        std::uint64_t serial = 0;  // which texture: serials are never reused, pointers may be
+        SDL_Texture* texture = nullptr;
+        int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // Shape
+        float x = 0, y = 0, w = 0, h = 0, angle = 0;                            // Texture, Bar, Clip
+        std::uint32_t rgba = 0;
+    };
+    struct Frame {
+        std::vector<Op> ops;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        void Clear() {
+            ops.clear();
+            vertices.clear();
+            indices.clear();
+        }
+    };
+    static bool Same(const Frame& a, const Frame& b);
+
     struct TextKey {
         std::string text;
         int size = 0;
@@ -54,6 +83,7 @@ private:
     };
     struct TextTexture {
         SDL_Texture* texture = nullptr;  // white; tinted when drawn
+        std::uint64_t serial = 0;
         int width = 0;
         int height = 0;
         std::uint64_t lastFrame = 0;
@@ -61,14 +91,17 @@ private:
     struct PictureTexture {
         std::weak_ptr<const Picture> picture;
         SDL_Texture* texture = nullptr;
+        std::uint64_t serial = 0;
         std::uint64_t lastFrame = 0;
     };
 
+    Vec2 Target(Vec2 scene) const;  // scene units to target pixels
     void Draw(const GameObject& o, Vec2 parentPos, float parentRot);
     void DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot);
     void DrawText(std::string_view text, const Text* style, bool placeholder, bool caret, Vec2 size,
                   Vec2 pos, float rot);
-    SDL_Texture* PictureTextureOf(const std::shared_ptr<const Picture>& picture);
+    void PushClip(const SDL_Rect* area);  // null: no clipping
+    const PictureTexture* PictureTextureOf(const std::shared_ptr<const Picture>& picture);
     const TextTexture* TextTextureOf(std::string_view text, int size, int wrap);
     TTF_Font* FontOf(int size);
     void Sweep(std::uint64_t keepUnused);  // frees textures unused for longer
@@ -77,11 +110,15 @@ private:
     std::string fontPath_;
     bool fontMissingLogged_ = false;
     std::uint64_t frame_ = 0;
+    std::uint64_t nextSerial_ = 1;
+    Placement at_;
+    double seconds_ = 0;
+    Frame recording_, last_;  // the frame being recorded and the one before
+    bool clipOn_ = false;
+    SDL_Rect clip_{};
     std::map<int, TTF_Font*> fonts_;
     std::unordered_map<TextKey, TextTexture, TextHash, TextEq> texts_;
     std::unordered_map<const Picture*, PictureTexture> pictures_;
-    std::vector<SDL_Vertex> vertices_;  // reused by every shape
-    std::vector<int> indices_;
 };
 
 }  // namespace vd::sdl

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -21,7 +22,9 @@ struct Window::Impl {
     bool ttfUp = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* canvas = nullptr;  // the 540 × 960 frame, scaled onto the window
+    SDL_Texture* canvas = nullptr;  // the 540 × 960 frame that captures read back
+    Placement screen;               // where the canvas sits in the window's pixels
+    bool stale = true;              // the window's pixels need a full redraw
     std::unique_ptr<Painter> painter;
     std::string error;
     GameObject* pressed = nullptr;  // the control under the finger when it went down
@@ -48,10 +51,14 @@ struct Window::Impl {
         videoUp = true;
         if (TTF_Init() != 0) return Fail("no font engine");
         ttfUp = true;
-        const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                  options.height, flags);
+        const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                             (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+        int width = options.width, height = options.height;
+        FitToDisplay(width, height);
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  flags);
         if (!window) return Fail("no window");
+        SDL_SetWindowMinimumSize(window, kCanvasWidth / 4, kCanvasHeight / 4);
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
                                                       SDL_RENDERER_PRESENTVSYNC);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -59,8 +66,6 @@ struct Window::Impl {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         canvas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kCanvasWidth, kCanvasHeight);
         if (!canvas) return Fail("no canvas");
-        // Window coordinates of the mouse arrive as canvas pixels from here on.
-        SDL_RenderSetLogicalSize(renderer, kCanvasWidth, kCanvasHeight);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         painter = std::make_unique<Painter>(renderer, options.fontPath);
         SDL_StartTextInput();
@@ -80,19 +85,60 @@ struct Window::Impl {
         ttfUp = videoUp = false;
     }
 
-    void RenderCanvas(const GameObject& root) {
+    // A window as tall as asked where the screen has room, else as tall as the screen allows,
+    // with the portrait shape kept.
+    static void FitToDisplay(int& width, int& height) {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0 || height <= usable.h) return;
+        height = std::max(kCanvasHeight / 4, usable.h * 9 / 10);
+        width = height * kCanvasWidth / kCanvasHeight;
+    }
+
+    static double Seconds() { return double(SDL_GetTicks64()) / 1000.0; }
+
+    // The window's output in pixels, and its pixels per point of its own size.
+    Placement ScreenPlacement() const {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        return FitCanvas(w, h);
+    }
+    Vec2 SceneAt(int x, int y) const {
+        int pw = 0, ph = 0, ww = 0, wh = 0;
+        SDL_GetRendererOutputSize(renderer, &pw, &ph);
+        SDL_GetWindowSize(window, &ww, &wh);
+        const Vec2 density{ww > 0 ? float(pw) / float(ww) : 1, wh > 0 ? float(ph) / float(wh) : 1};
+        return SceneFromWindow(screen, {float(x), float(y)}, density);
+    }
+    // A movement of the pointer in window points, in scene units (y up).
+    Vec2 SceneDelta(int dx, int dy) const {
+        const Vec2 from = SceneAt(0, 0), to = SceneAt(dx, dy);
+        return to - from;
+    }
+
+    // Draws the frame into the window, or leaves the window as it is when the frame is the
+    // same picture as the one it shows.
+    void DrawToWindow(const GameObject& root) {
+        const Placement at = ScreenPlacement();
+        if (!(at == screen)) stale = true;
+        screen = at;
+        const bool changed = painter->Record(root, overlay, at, Seconds());
+        if (!changed && !stale) return;
+        stale = false;
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, 10, 6, 20, 255);  // the bars beside a wider window
+        SDL_RenderClear(renderer);
+        painter->Render();
+        SDL_RenderPresent(renderer);
+    }
+
+    // Draws the frame at the canvas's own size, for reading back.
+    void DrawToCanvas(const GameObject& root) {
         SDL_SetRenderTarget(renderer, canvas);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        painter->DrawTree(root, overlay);
-    }
-
-    void Present() {
-        SDL_SetRenderTarget(renderer, nullptr);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, canvas, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
+        painter->Record(root, overlay, Placement{}, Seconds());
+        painter->Render();
+        stale = true;  // the painter's last frame is now this one, not the window's
     }
 
     void Activate(GameObject& root, EventSystem& events, GameObject& control) {
@@ -149,6 +195,8 @@ WindowInput Window::PollEvents(GameObject& sceneRoot, EventSystem& sceneEvents) 
             input.quit = true;
             break;
         case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                impl_->stale = true;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 input.focusChanged = true;
                 input.focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -156,7 +204,7 @@ WindowInput Window::PollEvents(GameObject& sceneRoot, EventSystem& sceneEvents) 
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
-                const Vec2 at = SceneFromCanvas(float(e.button.x), float(e.button.y));
+                const Vec2 at = impl_->SceneAt(e.button.x, e.button.y);
                 impl_->pressed = ControlAt(root, at);
                 impl_->dragList = ScrollRectAt(root, at);
                 impl_->pressPoint = impl_->lastPoint = at;
@@ -165,14 +213,14 @@ WindowInput Window::PollEvents(GameObject& sceneRoot, EventSystem& sceneEvents) 
             }
             break;
         case SDL_MOUSEMOTION:
-            impl_->mouse = SceneFromCanvas(float(e.motion.x), float(e.motion.y));
+            impl_->mouse = impl_->SceneAt(e.motion.x, e.motion.y);
             if (!(e.motion.state & SDL_BUTTON_LMASK)) break;
             // A finger held on a draggable control moves the control, not the list under it; the
             // pressed control may have gone since the press, so it is looked for in the tree first.
             if (impl_->pressed && Contains(root, impl_->pressed)) {
                 if (const Button* button = impl_->pressed->Get<Button>(); button && button->onDrag) {
                     if ((e.motion.xrel || e.motion.yrel) &&
-                        events.Drag(*impl_->pressed, {float(e.motion.xrel), -float(e.motion.yrel)}))
+                        events.Drag(*impl_->pressed, impl_->SceneDelta(e.motion.xrel, e.motion.yrel)))
                         impl_->dragged = true;
                     break;
                 }
@@ -197,7 +245,7 @@ WindowInput Window::PollEvents(GameObject& sceneRoot, EventSystem& sceneEvents) 
                     impl_->dragging = false;
                     break;
                 }
-                GameObject* released = ControlAt(root, SceneFromCanvas(float(e.button.x), float(e.button.y)));
+                GameObject* released = ControlAt(root, impl_->SceneAt(e.button.x, e.button.y));
                 if (impl_->dragged) impl_->dragged = false;
                 else if (released && released == pressed) impl_->Activate(root, events, *released);
                 else if (!released) Focus(root, nullptr);
@@ -239,21 +287,20 @@ WindowInput Window::PollEvents(GameObject& sceneRoot, EventSystem& sceneEvents) 
 }
 
 void Window::Draw(const GameObject& root) {
-    if (!ok()) return;
-    impl_->RenderCanvas(root);
-    impl_->Present();
+    if (ok()) impl_->DrawToWindow(root);
 }
 
 std::shared_ptr<Picture> Window::Capture(const GameObject& root) {
     if (!ok()) return nullptr;
-    impl_->RenderCanvas(root);
+    impl_->DrawToCanvas(root);
     auto picture = std::make_shared<Picture>();
     picture->width = kCanvasWidth;
     picture->height = kCanvasHeight;
     picture->rgba.resize(std::size_t(kCanvasWidth) * kCanvasHeight * 4);
     const int rc = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture->rgba.data(),
                                         kCanvasWidth * 4);
-    impl_->Present();
+    SDL_SetRenderTarget(impl_->renderer, nullptr);
+    impl_->DrawToWindow(root);
     if (rc != 0) {
         log::Warn(std::string("window: cannot read the frame back: ") + SDL_GetError());
         return nullptr;

@@ -3,7 +3,8 @@
 //
 // The window shows a scene's object tree on the 540 × 960 portrait canvas the layout is made
 // for (scene units are canvas pixels, origin at the centre, y up, rotation counter-clockwise),
-// scaled to the window with its aspect kept. Every active object draws its Image as a
+// drawn at the window's own pixel density, as large as fits with its aspect kept, bars beside
+// it (letterbox.h); taps are mapped back through the same placement. Every active object draws its Image as a
 // rectangle of its size (the sprite's pixels when it carries any, else flat colour; a fill
 // below 1 as a radial wedge from the bottom, clockwise) and then its Text, parent before
 // children, siblings in order. Taps, typing and the window's own events come in through
@@ -11,7 +12,9 @@
 //
 // Rules: SDL stays in the .cpp files. Everything runs on the frame loop. An idle frame
 // allocates nothing: textures of pictures and of rendered texts are cached and reused until
-// they go unused for a while.
+// they go unused for a while. An idle frame also draws nothing: a frame whose drawing list is
+// the same as the one on screen leaves the window as it is (painter.h), so an unchanging panel
+// costs the walk of its tree and no rasterising.
 
 #include <memory>
 #include <string>
@@ -36,7 +39,7 @@ struct WindowOptions {
 // What happened to the window since the last poll, beyond taps and typing.
 struct WindowInput {
     bool quit = false;          // closed by the player
-    bool back = false;          // Escape: the phone's back button
+    bool back = false;          // Escape (or the system's back key): the phone's back button
     bool focusChanged = false;  // `focused` is new
     bool focused = true;
 };

@@ -190,11 +190,19 @@ TEST_F(WindowTest, WindowEventsAreReported) {
 TEST_F(WindowTest, IdleFrameAllocatesNothing) {
     if (!kCountsAllocations) GTEST_SKIP() << "allocations are counted in the build without sanitizers";
     TinyScene scene;
-    for (int i = 0; i < 3; ++i) window->Draw(scene.canvas);  // textures made, caches warm
+    // Textures made, caches warm, and the window settled (mapped, exposed, sized).
+    Image& red = *scene.canvas.Find("red")->Get<Image>();
+    for (int i = 0; i < 30; ++i) {
+        window->PollEvents(scene.canvas, scene.events);
+        if (i % 2) red.color.g = red.color.g > 0 ? 0.0f : 0.5f;
+        window->Draw(scene.canvas);
+        SDL_Delay(10);
+    }
     gAllocations = 0;
     gCounting = true;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         window->PollEvents(scene.canvas, scene.events);
+        if (i % 2) red.color.g = red.color.g > 0 ? 0.0f : 0.5f;  // a frame that draws, and one that does not
         window->Draw(scene.canvas);
     }
     gCounting = false;

@@ -137,5 +137,21 @@ TEST_F(FrameLoop, HowAFrameAsksToStop) {
     parts.automation = nullptr;
 }
 
+TEST_F(FrameLoop, TheBackButtonGoesToTheScene) {
+    GameObject& panel = current->root().CreateChild("panel");
+    int closed = 0;
+    current->operations().Add("ClosePanel", [&] { ++closed; });
+    current->backButton().Add(panel, "ClosePanel");
+    display.next.back = true;
+    EXPECT_EQ(Frame(), FrameEnd::Continue);
+    EXPECT_EQ(closed, 1);
+    panel.SetActive(false);
+    current->backButton().LeaveAppWhenNothingOpen(true);
+    display.next.back = true;
+    EXPECT_EQ(Frame(), FrameEnd::LeftByBackButton);
+    EXPECT_EQ(log.back(), "endOfFrame");
+    EXPECT_EQ(Frame(), FrameEnd::Continue) << "only a press leaves";
+}
+
 }  // namespace
 }  // namespace vd

@@ -151,6 +151,11 @@ TEST_F(SceneTest, TheTickingPitchCarriesToLaterOneShots) {
     EXPECT_FLOAT_EQ(fake.audio.plays.back().pitch, 1.0f);
 }
 
+TEST_F(SceneTest, TheBackButtonLeavesTheApp) {
+    Start(50);
+    EXPECT_EQ(scene->backButton().Press(scene->root(), scene->operations()), BackButton::Result::LeaveApp);
+}
+
 TEST_F(SceneTest, TheSoundSwitchOffSilencesThePlayer) {
     Start(50);
     SoundController& sound = scene->soundController();

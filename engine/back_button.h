@@ -1,0 +1,41 @@
+#pragma once
+// The phone's back button. A scene lists the panels the button closes, each with the operation
+// that closes it; a press runs the operation of the open panel drawn on top (of the listed
+// panels active in the hierarchy, the last in drawing order), so the innermost dialog closes
+// first. A panel listed without an operation takes the press and does nothing (a home screen
+// that should not be left by accident). With no listed panel open the press does nothing, or
+// leaves the app where the scene asks for that.
+
+#include <string>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/operations.h"
+
+namespace vd {
+
+class BackButton {
+public:
+    enum class Result { Nothing, Ran, LeaveApp };
+
+    void Add(const GameObject& panel, std::string operation = {});
+    void LeaveAppWhenNothingOpen(bool leave) { leaveApp_ = leave; }
+
+    // What a press does now; runs the operation it finds.
+    Result Press(const GameObject& root, const OperationRegistry& ops) const;
+    // The listed panel a press would close now, or null.
+    const GameObject* Topmost(const GameObject& root) const;
+
+private:
+    struct Entry {
+        const GameObject* panel;
+        std::string operation;
+    };
+    const Entry* EntryOf(const GameObject& o) const;
+    void Walk(const GameObject& o, const Entry*& top) const;
+
+    std::vector<Entry> entries_;
+    bool leaveApp_ = false;
+};
+
+}  // namespace vd

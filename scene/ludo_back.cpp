@@ -1,0 +1,49 @@
+// The phone's back button in the Ludo scene: each panel it closes, with the operation of that
+// panel's own back or close control. The open panel drawn on top wins, so the order here does
+// not matter. The menu and the sign-in screen take the press and stay (nothing closes the home
+// screen by accident); the board opens the leave-the-table question, as its back control does.
+
+#include "scene/ludo_layout.h"
+
+namespace vd {
+
+void ListBackButtonPanels(const LudoScene& s, BackButton& back) {
+    const struct {
+        GameObject* LudoScene::*panel;
+        const char* operation;  // "": the press is taken and nothing happens
+    } rows[] = {
+        {&LudoScene::gameBoard, "ClickBackInGame"},
+        {&LudoScene::backPanel, "ClickInGameClose"},
+        {&LudoScene::GameOverPanel, "ClickBackMenu"},
+        {&LudoScene::searchPanel, ""},
+        {&LudoScene::playNotificationPanel, "playNotificationBack"},
+        {&LudoScene::MenuScreenObj, ""},
+        {&LudoScene::LobbyPanel, "ClickBackSelectPlayer"},
+        {&LudoScene::priceDistriPanel, "prizeDisOK"},
+        {&LudoScene::rouletteLobby, "clickRoulettePlayBack"},
+        {&LudoScene::rouletteHowtoPay, "HowToPlayRouletteBack"},
+        {&LudoScene::privateTablePanel, "ClickPlayWithFriendBack"},
+        {&LudoScene::profilePanel, "ClickProfileBtnCancel"},
+        {&LudoScene::profileEditPanel, "profileEditBack"},
+        {&LudoScene::profileAvatarPanel, "profileAvatarBack"},
+        {&LudoScene::cameraScreenPanel, "profileCameraOpenBack"},
+        {&LudoScene::editPhotoPanel, "profileEditPhotoBack"},
+        {&LudoScene::walletPanel, "ClickWalletBtnCancel"},
+        {&LudoScene::inAppPanel, "ClickBackInApp"},
+        {&LudoScene::withdrawPanel, "ClickWithDrawBack"},
+        {&LudoScene::TransactionHistoryPanel, "clickTransactionHistoryBack"},
+        {&LudoScene::settingPanel, "ClickSettingsBack"},
+        {&LudoScene::notifyPanel, "ClickNotifyBack"},
+        {&LudoScene::notifyViewPanel, "notifyViewBtnBack"},
+        {&LudoScene::referEarnPanel, "ClickReferEarnBack"},
+        {&LudoScene::aboutUsPanel, "aboutUsBack"},
+        {&LudoScene::loginScreen, "ClickBackLoginTouch"},
+        {&LudoScene::otpPanel, "ClickMobileChangeNumber"},
+        {&LudoScene::registerPanel, "ClickRegisterCancel"},
+        {&LudoScene::alertPanel, "OkAlreadyRegister"},
+    };
+    for (const auto& row : rows)
+        if (GameObject* panel = s.*row.panel) back.Add(*panel, row.operation);
+}
+
+}  // namespace vd

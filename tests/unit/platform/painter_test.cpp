@@ -1,0 +1,116 @@
+// The painter's frame comparison: a frame that would show the same picture is recognised as
+// such, and any change that shows on screen makes the frame differ, so an idle window can skip
+// its drawing without ever missing a change. Draws with SDL's software renderer on a surface.
+
+#include "platform/sdl/painter.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vd::sdl {
+namespace {
+
+class PainterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(surface);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_TRUE(renderer);
+        painter = std::make_unique<Painter>(renderer, "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+        Build();
+    }
+    void TearDown() override {
+        painter.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+        TTF_Quit();
+    }
+
+    // A panel with a title, a bar half filled, a field and a scrolling list of two rows.
+    void Build() {
+        canvas.SetSize({540, 960});
+        GameObject& panel = canvas.CreateChild("panel");
+        panel.SetSize({400, 600});
+        panel.Add<Image>().color = {0.2f, 0.1f, 0.4f, 1};
+        GameObject& title = panel.CreateChild("title");
+        title.SetSize({300, 50});
+        title.SetLocalPosition({0, 250});
+        title.Add<Text>() = Text{"₹100", {1, 1, 1, 1}, 30};
+        GameObject& bar = panel.CreateChild("bar");
+        bar.SetSize({100, 100});
+        bar.Add<Image>().fillAmount = 0.5f;
+        GameObject& field = panel.CreateChild("field");
+        field.SetSize({300, 50});
+        field.SetLocalPosition({0, -150});
+        field.Add<Image>();
+        field.Add<InputField>().text = "98765";
+        GameObject& list = panel.CreateChild("list");
+        list.SetSize({300, 100});
+        list.SetLocalPosition({0, -250});
+        list.Add<ScrollRect>();
+        GameObject& content = list.CreateChild("content");
+        for (int i = 0; i < 2; ++i) {
+            GameObject& row = content.CreateChild("row");
+            row.SetSize({300, 60});
+            row.SetLocalPosition({0, 20 - 70.0f * i});
+            row.Add<Image>();
+        }
+    }
+    bool Frame(Placement at = {}) {
+        const bool changed = painter->Record(canvas, nullptr, at, 0);
+        painter->Render();
+        return changed;
+    }
+    GameObject& Find(const char* name) { return *canvas.FindDescendant(name); }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<Painter> painter;
+    GameObject canvas{"Canvas"};
+};
+
+TEST_F(PainterTest, AnUnchangedTreeDrawsTheSameFrame) {
+    EXPECT_TRUE(Frame());
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(Frame()) << i;
+    EXPECT_TRUE(Frame({0, 0, 2})) << "a new placement is a new picture";
+    EXPECT_FALSE(Frame({0, 0, 2}));
+}
+
+TEST_F(PainterTest, EveryVisibleChangeMakesTheFrameDiffer) {
+    const struct {
+        const char* what;
+        std::function<void(GameObject&)> change;
+    } cases[] = {
+        {"a colour", [](GameObject& c) { c.FindDescendant("panel")->Get<Image>()->color.g = 0.9f; }},
+        {"a text of the same length", [](GameObject& c) { c.FindDescendant("title")->Get<Text>()->text = "₹200"; }},
+        {"a text colour", [](GameObject& c) { c.FindDescendant("title")->Get<Text>()->color.a = 0.5f; }},
+        {"a field's text", [](GameObject& c) { c.FindDescendant("field")->Get<InputField>()->text = "98764"; }},
+        {"a fill", [](GameObject& c) { c.FindDescendant("bar")->Get<Image>()->fillAmount = 0.51f; }},
+        {"a position", [](GameObject& c) { c.FindDescendant("bar")->SetLocalPosition({1, 0}); }},
+        {"a rotation", [](GameObject& c) { c.FindDescendant("title")->SetLocalRotation(5); }},
+        {"a disabled image", [](GameObject& c) { c.FindDescendant("bar")->Get<Image>()->enabled = false; }},
+        {"a scrolled list", [](GameObject& c) { c.FindDescendant("content")->SetLocalPosition({0, 30}); }},
+        {"a new picture", [](GameObject& c) {
+             auto picture = std::make_shared<Picture>(Picture{1, 1, {255, 0, 0, 255}});
+             c.FindDescendant("panel")->Get<Image>()->sprite = std::make_shared<Sprite>(Sprite{"avatar", picture});
+         }},
+        {"a hidden object", [](GameObject& c) { c.FindDescendant("title")->SetActive(false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame();
+        ASSERT_FALSE(Frame());
+        c.change(canvas);
+        EXPECT_TRUE(Frame());
+        EXPECT_FALSE(Frame()) << "and the frame after it is the same again";
+    }
+}
+
+}  // namespace
+}  // namespace vd::sdl
