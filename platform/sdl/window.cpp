@@ -25,6 +25,7 @@ struct Window::Impl {
     SDL_Texture* canvas = nullptr;  // the 540 × 960 frame that captures read back
     Placement screen;               // where the canvas sits in the window's pixels
     bool stale = true;              // the window's pixels need a full redraw
+    bool redrawEveryFrame = false;
     std::unique_ptr<Painter> painter;
     std::string error;
     GameObject* pressed = nullptr;  // the control under the finger when it went down
@@ -47,6 +48,7 @@ struct Window::Impl {
     bool Open(const WindowOptions& options) {
         // The program handles Ctrl-C and termination itself.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        redrawEveryFrame = options.redrawEveryFrame;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("no video");
         videoUp = true;
         if (TTF_Init() != 0) return Fail("no font engine");
@@ -122,7 +124,7 @@ struct Window::Impl {
         if (!(at == screen)) stale = true;
         screen = at;
         const bool changed = painter->Record(root, overlay, at, Seconds());
-        if (!changed && !stale) return;
+        if (!changed && !stale && !redrawEveryFrame) return;
         stale = false;
         SDL_SetRenderTarget(renderer, nullptr);
         SDL_SetRenderDrawColor(renderer, 10, 6, 20, 255);  // the bars beside a wider window

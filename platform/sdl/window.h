@@ -34,6 +34,9 @@ struct WindowOptions {
     int height = 960;
     std::string fontPath = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
     bool hidden = false;
+    // Draws every frame even when it shows the same picture: the cost the idle check saves,
+    // for measuring it.
+    bool redrawEveryFrame = false;
 };
 
 // What happened to the window since the last poll, beyond taps and typing.

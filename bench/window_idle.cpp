@@ -1,0 +1,120 @@
+// What an unchanging screen costs in the real window: the Ludo scene's lobby, idle, one whole
+// frame per iteration (network dispatch, input, update, sequences, drawing; CPU time of the
+// whole process, so a renderer's own threads count), drawn every frame
+// (BM_IdleLobbyRedrawn, the baseline) beside the window's idle check that leaves an unchanged
+// picture on screen (BM_IdleLobby). The figures are CPU time per frame, the ratio between them
+// and the share of one core the idle lobby takes at 60 frames a second. A busy frame (a
+// label changing every frame) shows that changes still draw.
+//
+// Run it on a display (Xvfb gives the software renderer); without one SDL's dummy video
+// driver stands in, which renders in software too.
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <cstdio>
+#include <memory>
+
+#include "bench/ratio_reporter.h"
+#include "engine/log.h"
+#include "engine/time.h"
+#include "platform/sdl/window.h"
+#include "platform/test/fake_services.h"
+#include "platform/test/fake_transport.h"
+#include "scene/ludo_manager.h"
+
+namespace {
+
+using namespace vd;
+
+// The Ludo scene signed in and showing the tournament lobby, over a fake link.
+struct IdleLobby {
+    ManualClock clock;
+    FrameTimer timer{clock};
+    MemoryPreferences prefs;
+    test::FakeServices fake;
+    SceneManager scenes;
+    EngineContext engine{timer.time(), prefs, fake.services, fake.audio, scenes};
+    Settings settings;
+    std::shared_ptr<test::FakeWire> wire = std::make_shared<test::FakeWire>();
+    std::unique_ptr<LudoManager> ludo;
+    std::unique_ptr<sdl::Window> window;
+
+    explicit IdleLobby(bool redrawEveryFrame) {
+        sdl::WindowOptions options;
+        options.title = "idle lobby";
+        options.redrawEveryFrame = redrawEveryFrame;
+        window = std::make_unique<sdl::Window>(options);
+        ludo = std::make_unique<LudoManager>(engine, settings, std::make_unique<test::FakeTransport>(wire));
+        ludo->Start();
+        wire->Up();
+        Frame();
+        LudoScene& s = ludo->objects();
+        s.loginScreen->SetActive(false);
+        s.GameModeObj->SetActive(false);
+        s.LobbyPanel->SetActive(true);
+        for (int i = 0; i < 30; ++i) Frame();  // textures made, the window settled
+    }
+    ~IdleLobby() { ludo.reset(); }
+
+    void Frame() {
+        clock.Advance(1.0 / 60);
+        timer.BeginFrame();
+        ludo->PollNetwork();
+        window->PollEvents(ludo->root(), ludo->events());
+        ludo->Update();
+        ludo->sequencer().Tick();
+        window->Draw(ludo->root());
+        ludo->sequencer().EndOfFrame();
+        GameObject::FlushDestroyed();
+    }
+};
+
+void Run(benchmark::State& state, bool redrawEveryFrame, bool busy) {
+    IdleLobby lobby(redrawEveryFrame);
+    if (!lobby.window->ok()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    GameObject& label = lobby.ludo->objects().LobbyPanel->CreateChild("benchLabel");
+    label.SetSize({200, 40});
+    Text& changing = label.Add<Text>();
+    changing.text = "0";
+    int n = 0;
+    const std::clock_t start = std::clock();
+    for (auto _ : state) {
+        if (busy) changing.text[0] = char('0' + (++n % 10));
+        lobby.Frame();
+    }
+    // The process's CPU time per frame, times 60 frames a second.
+    const double cpuPerFrame = double(std::clock() - start) / CLOCKS_PER_SEC / double(state.iterations());
+    state.counters["core_at_60fps"] = cpuPerFrame * 60;
+}
+
+void BM_IdleLobbyRedrawn(benchmark::State& state) { Run(state, true, false); }
+void BM_IdleLobby(benchmark::State& state) { Run(state, false, false); }
+void BM_BusyLobby(benchmark::State& state) { Run(state, false, true); }
+BENCHMARK(BM_IdleLobbyRedrawn)->Unit(benchmark::kMicrosecond)->MinTime(2)->MeasureProcessCPUTime();
+BENCHMARK(BM_IdleLobby)->Unit(benchmark::kMicrosecond)->MinTime(2)->MeasureProcessCPUTime();
+BENCHMARK(BM_BusyLobby)->Unit(benchmark::kMicrosecond)->MinTime(2)->MeasureProcessCPUTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "no video: %s\n", SDL_GetError());
+        return 1;
+    }
+    vd::log::SetLevel(vd::log::Level::Error);  // the fake link never answers the heartbeat
+    vd::bench::RatioReporter reporter;
+    const int rc = vd::bench::RunBenchmarks(argc, argv, reporter);
+    const double idle = reporter.Ratio("BM_IdleLobby/min_time:2.000/process_time", "BM_IdleLobbyRedrawn/min_time:2.000/process_time");
+    const double busy = reporter.Ratio("BM_BusyLobby/min_time:2.000/process_time", "BM_IdleLobbyRedrawn/min_time:2.000/process_time");
+    if (idle > 0) std::printf("idle lobby frame / redrawn frame: %.4f\n", idle);
+    if (busy > 0) std::printf("busy lobby frame / redrawn frame: %.4f\n", busy);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return rc;
+}
