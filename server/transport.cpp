@@ -42,7 +42,7 @@ using tcp = asio::ip::tcp;
 using beast::error_code;
 using namespace std::chrono_literals;
 
-constexpr auto kHttpReadTimeout = 30s;
+constexpr auto kHttpBodyTimeout = 30s;  // after the headers, whose deadline is an option
 constexpr auto kHandshakeTimeout = 10s;
 constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
 
@@ -81,15 +81,23 @@ struct Hub {
 
     std::map<std::string, std::vector<EventHandler>, std::less<>> handlers;
     std::vector<EventHandler> observers;
+    // A handler, observer or route that registers another while it runs must not move the
+    // tables under its own feet: registrations made meanwhile wait until no dispatch is running.
+    int dispatching = 0;
+    std::vector<std::function<void()>> deferredRegistrations;
     std::map<std::string, std::map<std::string, RouteHandler>, std::less<>> routes;  // path, method
     std::unordered_map<ConnectionId, std::shared_ptr<WsSession>> sessions;
+    std::size_t httpSessions = 0;  // plain HTTP connections open, bounded by maxHttpSessions
+    bool refusingHttp = false;     // the cap was reached and said so in the log
     ConnectionId nextId = 1;
     int listenGeneration = 0;  // tells a stale accept completion from the current acceptor's
 
     bool Listen(std::uint16_t wanted, std::string* error);
     void Accept();
     void Raise(const Event& e);
-    Response Serve(const Request& request) const;
+    Response Serve(const Request& request);
+    void Register(std::function<void()> add);
+    void EndDispatch();
     void SendTo(ConnectionId to, std::string frame);
 
     bool OnIoThread() { return ioc->get_executor().running_in_this_thread(); }
@@ -116,7 +124,7 @@ namespace {
 class WsSession : public std::enable_shared_from_this<WsSession> {
 public:
     WsSession(Hub& hub, ConnectionId id, tcp::socket&& socket)
-        : hub_(hub), id_(id), ws_(std::move(socket)) {}
+        : hub_(hub), id_(id), ws_(std::move(socket)), closeDeadline_(ws_.get_executor()) {}
 
     void Run(http::request<http::string_body> request) {
         beast::get_lowest_layer(ws_).expires_never();
@@ -127,7 +135,7 @@ public:
         ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
             if (kind != websocket::frame_type::close) return;
             if (!closing_) closeReason_ = "transport close";
-            closing_ = true;
+            BeginClosing();
             Detach(closeReason_);
         });
         request_ = std::move(request);
@@ -140,7 +148,7 @@ public:
         queuedBytes_ += frame.size();
         if (queuedBytes_ > hub_.options.maxQueuedBytes) {
             vd::log::Warn("server: connection " + std::to_string(id_) + " stopped reading, dropping it");
-            closing_ = true;
+            BeginClosing();
             // Not now: the caller may be walking the session map that Drop changes.
             asio::post(ws_.get_executor(), [self = shared_from_this()] { self->Drop("transport error"); });
             return;
@@ -154,7 +162,7 @@ public:
     void Close(std::string_view reason, bool announce) {
         if (closing_) return;
         if (announce) Send("1");
-        closing_ = true;
+        BeginClosing();
         closeReason_ = reason;
         Detach(reason);
         if (queue_.empty()) StartClose();
@@ -163,6 +171,7 @@ public:
     // Drops the TCP connection at once; "disconnect" is raised unless `reason` is empty.
     void Drop(std::string_view reason) {
         closing_ = true;
+        closeDeadline_.cancel();
         if (!reason.empty()) Detach(reason);
         error_code ignored;
         beast::get_lowest_layer(ws_).socket().close(ignored);
@@ -231,6 +240,17 @@ private:
         if (closing_) StartClose();
     }
 
+    // Nothing more is sent. A peer that reads nothing keeps the output queue from draining and
+    // a peer that keeps talking keeps the idle timer from firing, so the close has a deadline
+    // of its own.
+    void BeginClosing() {
+        if (std::exchange(closing_, true)) return;
+        closeDeadline_.expires_after(hub_.options.closeTimeout);
+        closeDeadline_.async_wait([self = shared_from_this()](error_code ec) {
+            if (!ec) self->Drop(self->closeReason_);
+        });
+    }
+
     void StartClose() {
         // Close handshake, bounded by the handshake timeout; then the TCP connection goes.
         ws_.async_close(websocket::close_code::normal,
@@ -268,6 +288,7 @@ private:
     beast::flat_buffer buffer_;
     std::deque<std::string> queue_;
     std::size_t queuedBytes_ = 0;
+    asio::steady_timer closeDeadline_;
     std::string_view closeReason_ = "server close";  // always a literal
     bool closing_ = false;     // nothing more is sent
     bool registered_ = false;  // in the session map, "connection" raised
@@ -277,18 +298,30 @@ private:
 // Plain HTTP on a fresh TCP connection: routes, keep-alive, and the hand-over to WsSession.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(Hub& hub, tcp::socket&& socket) : hub_(hub), stream_(std::move(socket)) {}
+    HttpSession(Hub& hub, tcp::socket&& socket) : hub_(hub), stream_(std::move(socket)) { ++hub_.httpSessions; }
+    ~HttpSession() {
+        --hub_.httpSessions;
+        hub_.refusingHttp = false;
+    }
 
     void ReadNext() {
-        // Read one request, headers and body bounded.
+        // Read one request's headers, then its body, each bounded in size and in time: a client
+        // that trickles its headers is gone long before one that uploads a body.
         parser_.emplace();
         parser_->header_limit(kMaxHeaderBytes);
         parser_->body_limit(hub_.options.maxHttpBodyBytes);
-        stream_.expires_after(kHttpReadTimeout);
-        http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpSession::OnRead, shared_from_this()));
+        stream_.expires_after(hub_.options.httpHeaderTimeout);
+        http::async_read_header(stream_, buffer_, *parser_,
+                                beast::bind_front_handler(&HttpSession::OnHeader, shared_from_this()));
     }
 
 private:
+    void OnHeader(error_code ec, std::size_t) {
+        if (ec || parser_->is_done()) return OnRead(ec, 0);
+        stream_.expires_after(kHttpBodyTimeout);
+        http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpSession::OnRead, shared_from_this()));
+    }
+
     void OnRead(error_code ec, std::size_t) {
         if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted)
             return Shutdown();
@@ -387,6 +420,14 @@ void Hub::Accept() {
             // Events go out as many small frames (a lobby refresh is one per row); without this
             // each one after the first waits for the peer's delayed acknowledgement.
             error_code ignored;
+            if (httpSessions >= options.maxHttpSessions) {
+                // Each HTTP connection may hold a request body: past the cap, newcomers wait
+                // for one to end (their clients retry) instead of growing memory.
+                if (!std::exchange(refusingHttp, true))
+                    vd::log::Warn("server: " + std::to_string(httpSessions) + " HTTP connections open, refusing more");
+                socket.close(ignored);
+                return Accept();
+            }
             socket.set_option(tcp::no_delay(true), ignored);
             std::make_shared<HttpSession>(*this, std::move(socket))->ReadNext();
             return Accept();
@@ -401,9 +442,23 @@ void Hub::Accept() {
 }
 
 void Hub::Raise(const Event& e) {
+    ++dispatching;
     for (auto& observer : observers) Guarded("observer", [&] { observer(e); });
     if (auto it = handlers.find(e.name); it != handlers.end())
         for (auto& handler : it->second) Guarded("handler", [&] { handler(e); });
+    EndDispatch();
+}
+
+void Hub::Register(std::function<void()> add) {
+    if (dispatching > 0) deferredRegistrations.push_back(std::move(add));
+    else add();
+}
+
+void Hub::EndDispatch() {
+    if (--dispatching > 0 || deferredRegistrations.empty()) return;
+    auto pending = std::move(deferredRegistrations);
+    deferredRegistrations.clear();
+    for (auto& add : pending) add();
 }
 
 void Hub::SendTo(ConnectionId to, std::string frame) {
@@ -412,13 +467,15 @@ void Hub::SendTo(ConnectionId to, std::string frame) {
     });
 }
 
-Response Hub::Serve(const Request& request) const {
+Response Hub::Serve(const Request& request) {
     auto byPath = routes.find(request.path);
     if (byPath == routes.end()) return {404, "text/plain; charset=utf-8", "not found"};
     auto handler = byPath->second.find(request.method);
     if (handler == byPath->second.end()) return {405, "text/plain; charset=utf-8", "method not allowed"};
     Response response{500, "text/plain; charset=utf-8", "internal error"};
+    ++dispatching;
     Guarded("route", [&] { response = handler->second(request); });
+    EndDispatch();
     return response;
 }
 
@@ -429,15 +486,28 @@ Transport::Transport(TransportOptions options) : impl_(std::make_unique<Impl>(st
 Transport::~Transport() { Stop(); }
 
 void Transport::Route(std::string method, std::string path, RouteHandler handler) {
-    impl_->RunAndWait([&] { impl_->routes[std::move(path)][std::move(method)] = std::move(handler); });
+    impl_->RunAndWait([&] {
+        impl_->Register([hub = impl_.get(), path = std::move(path), method = std::move(method),
+                         handler = std::move(handler)]() mutable {
+            hub->routes[std::move(path)][std::move(method)] = std::move(handler);
+        });
+    });
 }
 
 void Transport::On(std::string name, EventHandler handler) {
-    impl_->RunAndWait([&] { impl_->handlers[std::move(name)].push_back(std::move(handler)); });
+    impl_->RunAndWait([&] {
+        impl_->Register([hub = impl_.get(), name = std::move(name), handler = std::move(handler)]() mutable {
+            hub->handlers[std::move(name)].push_back(std::move(handler));
+        });
+    });
 }
 
 void Transport::Observe(EventHandler observer) {
-    impl_->RunAndWait([&] { impl_->observers.push_back(std::move(observer)); });
+    impl_->RunAndWait([&] {
+        impl_->Register([hub = impl_.get(), observer = std::move(observer)]() mutable {
+            hub->observers.push_back(std::move(observer));
+        });
+    });
 }
 
 bool Transport::Start(std::string* error) {

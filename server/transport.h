@@ -10,7 +10,10 @@
 //
 // Bounds: a message larger than maxMessageBytes closes its connection, a connection silent for
 // idleTimeout is dropped, a peer that stops reading is dropped once maxQueuedBytes of output
-// pile up, malformed packets are logged (without their content) and ignored.
+// pile up, a connection being closed is dropped after closeTimeout whatever its peer does,
+// malformed packets are logged (without their content) and ignored. Plain HTTP: at most
+// maxHttpSessions connections at once (more are closed as they arrive), a request's headers
+// within httpHeaderTimeout, its body within 30 s after them.
 
 #include <chrono>
 #include <cstddef>
@@ -30,7 +33,10 @@ struct TransportOptions {
     std::size_t maxMessageBytes = 1 << 20;
     std::size_t maxQueuedBytes = 8 << 20;
     std::size_t maxHttpBodyBytes = 1 << 20;
+    std::size_t maxHttpSessions = 64;  // so at most 64 MiB of request bodies are held at once
     std::chrono::milliseconds idleTimeout{0};  // 0: 2 x (pingInterval + pingTimeout)
+    std::chrono::milliseconds closeTimeout{10000};
+    std::chrono::milliseconds httpHeaderTimeout{10000};
 };
 
 using ConnectionId = std::uint64_t;  // never reused within one Transport
@@ -67,7 +73,8 @@ public:
 
     // Registration. Handlers of one event name run in registration order. "connection" (data "")
     // and "disconnect" (data: the reason as a JSON string) are raised by the transport itself;
-    // a client cannot send events of those names.
+    // a client cannot send events of those names. What a handler registers while an event or
+    // request is being handled takes effect once that is done, so it sees the next one.
     void Route(std::string method, std::string path, RouteHandler handler);
     void On(std::string name, EventHandler handler);
     // Sees every event before its handlers, including names nobody handles.

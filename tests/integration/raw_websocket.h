@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -19,8 +20,11 @@ namespace vd::test {
 
 class RawConnection {
 public:
-    explicit RawConnection(int port, int receiveTimeoutMs = 3000) {
+    // A receiveBufferBytes above 0 shrinks what the kernel takes in for us before we read.
+    explicit RawConnection(int port, int receiveTimeoutMs = 3000, int receiveBufferBytes = 0) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBufferBytes > 0)
+            ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
         timeval tv{receiveTimeoutMs / 1000, (receiveTimeoutMs % 1000) * 1000};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         int one = 1;
@@ -148,6 +152,13 @@ public:
         closed = closed || ::recv(fd_, probe.data(), 1, 0) == 0;
         if (closed) ::shutdown(fd_, SHUT_WR);
         return closed;
+    }
+
+    // Whether the server has ended the connection, judged without reading what it sent: its
+    // end or reset has arrived.
+    bool Ended() const {
+        pollfd p{fd_, POLLRDHUP, 0};
+        return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
     }
 
 private:

@@ -3,6 +3,8 @@
 
 #include "server/transport.h"
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -104,6 +106,39 @@ TEST_F(TransportTest, EventsReachHandlersInOrderAndAcksGoBackToTheAsker) {
     for (const auto& e : recorder_.Entries()) names.push_back(e.name);
     EXPECT_THAT(names, ElementsAre("connection", "First", "Second", "Ask"));
     EXPECT_EQ(recorder_.Named("Second")[0].data, "");
+}
+
+TEST_F(TransportTest, HandlersRegisteredDuringAnEventJoinFromTheNextOne) {
+    // Enough new handlers to move the list that is being walked, were they added at once.
+    struct Counts {
+        std::atomic<int> registering{0}, after{0}, added{0}, observed{0}, addedObservers{0};
+    };
+    auto counts = std::make_shared<Counts>();
+    Transport& transport = *transport_;
+    transport.On("Grow", [counts, &transport](const Event&) {
+        if (counts->registering++ > 0) return;
+        for (int i = 0; i < 64; ++i) transport.On("Grow", [counts](const Event&) { ++counts->added; });
+    });
+    transport.On("Grow", [counts](const Event&) { ++counts->after; });
+    transport.Observe([counts, &transport](const Event& e) {
+        if (e.name != "Grow" || counts->observed++ > 0) return;
+        for (int i = 0; i < 64; ++i)
+            transport.Observe([counts](const Event& e) {
+                if (e.name == "Grow") ++counts->addedObservers;
+            });
+    });
+
+    auto c = Join();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(c->SendText(R"(42["Grow"])"));
+        ASSERT_TRUE(c->SendText(R"(42["Echo",0])"));
+        ASSERT_EQ(c->ReadText(), R"(42["Echoed",0])");  // handled in order: "Grow" is done
+        EXPECT_EQ(counts->registering, round);
+        EXPECT_EQ(counts->after, round);
+        EXPECT_EQ(counts->added, 64 * (round - 1));
+        EXPECT_EQ(counts->addedObservers, 64 * (round - 1));
+    }
 }
 
 TEST_F(TransportTest, MalformedOrReservedInputIsDroppedAndTheLinkGoesOn) {
