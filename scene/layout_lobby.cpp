@@ -53,8 +53,8 @@ void BuildFilters(Scene& scene, GameObject& lobby, LudoScene& s) {
     }
 }
 
-void BuildPrizeTable(Scene& scene, GameObject& lobby, LudoScene& s) {
-    s.priceDistriPanel = &Overlay(lobby, "priceDistriPanel", {440, 520});
+void BuildPrizeTable(Scene& scene, GameObject& menu, LudoScene& s) {
+    s.priceDistriPanel = &Overlay(menu, "priceDistriPanel", {440, 520});
     GameObject& card = *s.priceDistriPanel->Find("card");
     Label(card, "title", {0, 215}, {400, 40}, "Prize Distribution", 26, palette::kGold);
     s.prizePlayerTxt = Ref<Text>(Label(card, "prizePlayerTxt", {0, 160}, {400, 40}, "", 28));
@@ -81,7 +81,7 @@ void BuildLobby(Scene& scene, GameObject& menu, LudoScene& s) {
     list.Add<ScrollRect>();
     s.scrollContent = &Node(list, "scrollContent", {0, 0}, kListSize);
     BuildRowTemplate(lobby, s);
-    BuildPrizeTable(scene, lobby, s);
+    BuildPrizeTable(scene, menu, s);  // over the whole menu, top bar included
 
 }
 

@@ -74,7 +74,7 @@ void BuildRooms(Scene& scene, GameObject& menu, LudoScene& s) {
 void BuildRoomNotice(Scene& scene, GameObject& canvas, LudoScene& s) {
     // The match lays out the notice over the board; copying and closing it are the rooms'.
     GameObject& notice = *s.playNotificationPanel;
-    notice.SetSize({notice.size().x, notice.size().y + 80});
+    notice.SetSize({notice.size().x, notice.size().y + 90});
     const float y = -notice.size().y / 2 + 28;
     ButtonBox(scene, notice, "copyRoomIdBtn", {-90, y}, {160, 48}, palette::kAction, "Copy", "friendsCopyRoomID");
     ButtonBox(scene, notice, "playNotificationBackBtn", {90, y}, {160, 48}, palette::kQuiet, "Close",

@@ -1,0 +1,138 @@
+// The tournament lobby in a real window: the list drawn as the server sends it, a click on a
+// row's "play" asking to join, and the list scrolled with the wheel and by dragging.
+
+#include "scene/layout_kit.h"
+#include "tests/gui/gui_support.h"
+#include "tests/unit/scene/lobby_fixture.h"
+
+namespace vd::sdl {
+namespace {
+
+using namespace gui;
+
+class LobbyOnScreen : public vd::test::LobbyFixture {
+protected:
+    void SetUp() override {
+        if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
+        WindowOptions options;
+        options.title = "lobby window test";
+        window = std::make_unique<Window>(options);
+        ASSERT_TRUE(window->ok()) << window->error();
+        LobbyFixture::SetUp();
+        objects().loginScreen->SetActive(false);  // signed in
+        window->Draw(ludo->root());
+    }
+    void TearDown() override { ludo.reset(); }
+
+    Vec2 WorldOf(GameObject& o) { return o.position(); }
+    Vec2 PlayOf(int slot) { return Slot(slot).Find("play")->position(); }
+    void Poll() { window->PollEvents(ludo->root(), ludo->events()); }
+    // A pointer moved to `at`, with the left button held or not.
+    static void MoveTo(Vec2 at, bool held) {
+        const Vec2 c = CanvasFromScene(at);
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = static_cast<int>(c.x);
+        e.motion.y = static_cast<int>(c.y);
+        e.motion.state = held ? SDL_BUTTON_LMASK : 0;
+        Push(e);
+    }
+    static void Button(Vec2 at, bool down) {
+        const Vec2 c = CanvasFromScene(at);
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = static_cast<int>(c.x);
+        e.button.y = static_cast<int>(c.y);
+        Push(e);
+    }
+    void ShowFullList() {
+        for (int slot = 0; slot < kLobbySlots; ++slot) wire->Event("GetDocuments", vd::test::LobbyRow(slot));
+        wire->Event("GetDocuments", vd::test::LobbyClosing(kLobbySlots));
+        Frame();
+    }
+
+    std::unique_ptr<Window> window;
+};
+
+#define EXPECT_PALETTE(pixel, colour) \
+    EXPECT_COLOR(pixel, int((colour).r * 255 + 0.5f), int((colour).g * 255 + 0.5f), int((colour).b * 255 + 0.5f))
+
+TEST_F(LobbyOnScreen, TheListIsDrawnAndAClickOnPlayAsksToJoin) {
+    namespace palette = layout::palette;
+    ClickScene(WorldOf(*ludo->root().FindDescendant("tournamentTile")));
+    Poll();
+    ASSERT_TRUE(objects().LobbyPanel->activeSelf());
+    ASSERT_EQ(CountSent("GetDocuments"), 1);
+    Rows({vd::test::LobbyRow(0), vd::test::LobbyRow(1).Json("entry", "0"), vd::test::LobbyRow(2),
+          vd::test::LobbyClosing(3)});
+
+    const auto shot = Capture(*window, ludo->root());
+    ASSERT_TRUE(shot);
+    if (const char* keep = std::getenv("VANDORO_KEEP_SCREENSHOT")) window->Screenshot(ludo->root(), keep);
+    const Vec2 row0 = Slot(0).position(), row3 = Slot(3).position();
+    EXPECT_PALETTE(At(*shot, row0 + Vec2{-60, -45}), palette::kRow);    // the first row
+    EXPECT_PALETTE(At(*shot, PlayOf(0) + Vec2{-45, 0}), palette::kAction);  // its "play" button
+    EXPECT_PALETTE(At(*shot, row3 + Vec2{-60, -45}), palette::kMenu);   // no fourth row
+    int gold = 0;  // the first row's fee, "₹10", in gold
+    const Vec2 fee = Slot(0).Find("EntryAmt")->position();
+    for (int y = -15; y < 15; ++y)
+        for (int x = -50; x < 50; ++x) {
+            const Rgba px = At(*shot, fee + Vec2{float(x), float(y)});
+            gold += px.r > 200 && px.g > 150 && px.b < 140;
+        }
+    EXPECT_GT(gold, 40);
+
+    wire->Clear();
+    ClickScene(PlayOf(1));
+    Poll();
+    ASSERT_EQ(CountSent("AddUserTournaments"), 1);
+    EXPECT_EQ(LastSent("AddUserTournaments")->String("tournamentID"), "t1");
+    EXPECT_TRUE(objects().stayPanel->activeSelf());
+}
+
+TEST_F(LobbyOnScreen, TheWheelAndADragScrollTheListAndOnlyShownRowsTakeClicks) {
+    ASSERT_TRUE(ludo->operations().Run("OnlinePlayer"));
+    ShowFullList();
+    GameObject& list = *objects().scrollContent->parent();
+    const float listBottom = list.position().y - list.size().y / 2;
+    ASSERT_LT(PlayOf(8).y, listBottom) << "the ninth row starts out of view";
+
+    // Out of view, the row's button takes no click: what lies there is the list's edge.
+    window->Draw(ludo->root());
+    wire->Clear();
+    ClickScene(PlayOf(8));
+    Poll();
+    EXPECT_EQ(CountSent("AddUserTournaments"), 0);
+
+    // Six notches of the wheel towards the player bring it up.
+    MoveTo(list.position(), false);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -6;
+    wheel.wheel.preciseY = -6;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    Push(wheel);
+    Poll();
+    EXPECT_EQ(objects().scrollContent->localPosition().y, 360);
+    window->Draw(ludo->root());
+    ClickScene(PlayOf(8));
+    Poll();
+    ASSERT_EQ(CountSent("AddUserTournaments"), 1);
+    EXPECT_EQ(LastSent("AddUserTournaments")->String("tournamentID"), "t8");
+
+    // A drag that starts on a button moves the list and presses nothing.
+    objects().stayPanel->SetActive(false);
+    const Vec2 from = PlayOf(6);
+    Button(from, true);
+    MoveTo(from + Vec2{0, 40}, true);
+    MoveTo(from + Vec2{0, 100}, true);
+    Button(from + Vec2{0, 100}, false);
+    Poll();
+    EXPECT_EQ(CountSent("AddUserTournaments"), 1);
+    EXPECT_EQ(objects().scrollContent->localPosition().y, 360 + 100) << "the list follows the finger";
+}
+
+}  // namespace
+}  // namespace vd::sdl
