@@ -83,9 +83,18 @@ void PrivateRooms::OnRoomNotAvailableConnected(std::string_view data) {
     auto args = ReadArgs("RoomNotAvailable", data);
     if (!args) return;
     const std::string status = args->String("status");
-    if (status == "yes") return CloseMenusForTheTable();  // the seating events follow
-    if (status != "no") return;
     LudoScene& s = ctx_.scene;
+    if (status == "yes") {
+        CloseMenusForTheTable();  // the seating events follow
+        // The server seats a room's players once it is full: its creator needs the number to
+        // share before that.
+        if (ctx_.state.playfriends) {
+            s.playFriendsIdTxt->text = std::to_string(ctx_.state.playFriendsRoom);
+            s.playNotificationPanel->SetActive(true);
+        }
+        return;
+    }
+    if (status != "no") return;
     s.roomNotAvailableTxt->text = "Room not Available";
     // A refused create would otherwise leave its player before an empty board, the menus
     // closed by the create: the form comes back with the message.

@@ -134,6 +134,25 @@ TEST_F(PrivateRoomsTest, JoinSendsTheNumberAsTypedAndTheAnswerDecides) {
     }
 }
 
+TEST_F(PrivateRoomsTest, AConfirmedCreateShowsItsNumberToShareAtOnce) {
+    fake.random.ranges = {31415};
+    OpenRooms();
+    ASSERT_TRUE(Press("friendsCreateBtn"));
+    ASSERT_TRUE(Press("createRoomBtn"));
+    EXPECT_FALSE(objects().playNotificationPanel->activeSelf()) << "not before the server has the room";
+    wire->Event("RoomNotAvailable", R"({"status":"yes"})");
+    Frame();
+    EXPECT_TRUE(objects().playNotificationPanel->activeInHierarchy());
+    EXPECT_EQ(objects().playFriendsIdTxt->text, "31415");
+
+    // A friend who joins has no number to show.
+    objects().playNotificationPanel->SetActive(false);
+    ludo->state().playfriends = false;
+    wire->Event("RoomNotAvailable", R"({"status":"yes"})");
+    Frame();
+    EXPECT_FALSE(objects().playNotificationPanel->activeSelf());
+}
+
 TEST_F(PrivateRoomsTest, ARefusedCreateBringsTheFormBackWithTheMessage) {
     OpenRooms();
     ASSERT_TRUE(Press("friendsCreateBtn"));
