@@ -84,9 +84,15 @@ inline std::optional<std::string> CodeFromOutbox(int port, const std::string& nu
     return std::nullopt;
 }
 
-// The text of the object whose path ends in `/name` in a scene dump.
+// The text of the object whose path ends in `/name` in a scene dump; `name` may be an end of
+// a path with element names in it ("lobbyTableObj[0]/Timer").
 inline std::string DumpedText(const std::string& dump, std::string_view name) {
-    return Match(dump, "\\{\"path\":\"[^\"]*/" + std::string(name) + "\"[^}]*\"text\":\"([^\"]*)\"");
+    std::string literal;
+    for (char c : name) {
+        if (std::string_view("[](){}.*+?^$|\\").find(c) != std::string_view::npos) literal += '\\';
+        literal += c;
+    }
+    return Match(dump, "\\{\"path\":\"[^\"]*/" + literal + "\"[^}]*\"text\":\"([^\"]*)\"");
 }
 
 inline bool Active(const std::string& dump, std::string_view name) {

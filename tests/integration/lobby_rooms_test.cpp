@@ -12,19 +12,17 @@
 #include <gtest/gtest.h>
 
 #include "integration/child_process.h"
-#include "integration/programs.h"
+#include "integration/e2e_support.h"
 
 namespace vd::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-bool Exists(const char* path) { return std::filesystem::exists(path); }
-
 class LobbyEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Exists(VANDORO_CLIENT_BIN) || !Exists(VANDORO_SERVER_BIN)) GTEST_SKIP() << "the programs are not built";
+        if (!ProgramsBuilt()) GTEST_SKIP() << "the programs are not built";
     }
 
     std::filesystem::path Path(std::string_view name) const { return dir.path() / name; }
@@ -56,25 +54,16 @@ protected:
                                      "--script", "-"},
             Path(tag + ".out"), Path(tag + ".err"), true);
         EXPECT_TRUE(client->started());
-        Steer(*client, {"wait-for loginScreen active 20", "type phoneNumber " + number, "press loginSubmitBtn",
-                        "wait-for otpPanel active 20"});
-        const auto code = CodeFromOutbox(port, "91" + number, 20s);
-        EXPECT_TRUE(code) << "no code for " << number << "\n" << client->errors();
-        Steer(*client, {"type otpField " + code.value_or("000000"), "press verifyBtn",
-                        "wait-for registerReferPanel active 10", "type regNameField2 Player" + number.substr(6),
-                        "press registerBtn", "wait-text playerCashTxt " + bonus, "wait-for loginScreen inactive 5"});
+        SignUp(*client, port, number, "Player" + number.substr(6), bonus);
         return client;
-    }
-
-    static void Steer(ChildProcess& client, std::initializer_list<std::string> lines) {
-        for (const std::string& line : lines) ASSERT_TRUE(client.Send(line)) << "the client stopped reading: " << line;
     }
 
     // The client's scene once the commands before it have run.
     std::string Dump(ChildProcess& client, std::chrono::seconds limit = 30s) {
         const auto path = Path("dump" + std::to_string(++dumps) + ".json");
         Steer(client, {"dump " + path.string()});
-        return AwaitDump(path, limit);
+        // The client writes a dump beside its place and moves it there whole.
+        return AwaitInFile(path, [](const std::string& text) { return text; }, limit);
     }
 
     // Quits the client and expects every one of its waits to have held.
