@@ -127,6 +127,8 @@ void TournamentLobby::callGetDocuments(std::string_view data) {
 
     if (status == "complete") {
         HideSlotsFrom(slot);
+        // A shorter list than before must not leave the list scrolled past its last row.
+        if (GameObject* list = ctx_.scene.scrollContent->parent()) ScrollBy(*list, 0);
         StartRefresh();
         ctx_.SetLoading(false);
     }

@@ -20,6 +20,9 @@ void ListBackButtonPanels(const LudoScene& s, BackButton& back) {
         {&LudoScene::MenuScreenObj, ""},
         {&LudoScene::LobbyPanel, "ClickBackSelectPlayer"},
         {&LudoScene::priceDistriPanel, "prizeDisOK"},
+        {&LudoScene::stayPanel, "StayOnThePage"},  // joined: the player is asked to stay
+        {&LudoScene::tournamentStartPage, ""},
+        {&LudoScene::startingGamePanel, ""},
         {&LudoScene::rouletteLobby, "clickRoulettePlayBack"},
         {&LudoScene::rouletteHowtoPay, "HowToPlayRouletteBack"},
         {&LudoScene::privateTablePanel, "ClickPlayWithFriendBack"},

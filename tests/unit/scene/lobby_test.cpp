@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "engine/scroll.h"
 #include "unit/scene/lobby_fixture.h"
 
 namespace vd::test {
@@ -111,6 +112,23 @@ TEST_F(LobbyTest, AFilterHidesTheListAndFillsOnlyItsCategorysSlots) {
         EXPECT_TRUE(ShownSlots().empty()) << n.button;
         EXPECT_EQ(CountSent("GetDocuments"), 1) << n.button;
     }
+}
+
+TEST_F(LobbyTest, AShorterListIsNotLeftScrolledPastItsEnd) {
+    OpenLobby();
+    std::vector<std::string> full;
+    for (int slot = 0; slot < kLobbySlots; ++slot) full.push_back(LobbyRow(slot));
+    for (const std::string& row : full) wire->Event("GetDocuments", row);
+    Rows({LobbyClosing(kLobbySlots)});
+    GameObject& list = *objects().scrollContent->parent();
+    ASSERT_TRUE(ScrollBy(list, 10'000));
+    const float bottom = objects().scrollContent->localPosition().y;
+    ASSERT_GT(bottom, 0);
+
+    Rows({LobbyRow(0), LobbyRow(1), LobbyRow(2), LobbyRow(3), LobbyRow(4), LobbyRow(5), LobbyRow(6), LobbyClosing(7)});
+    const float shorter = objects().scrollContent->localPosition().y;
+    EXPECT_LT(shorter, bottom);
+    EXPECT_FALSE(ScrollBy(list, 1)) << "already at the end of the shorter list";
 }
 
 TEST_F(LobbyTest, EachClosingMessageStartsOneQuarterSecondWait) {
@@ -325,6 +343,23 @@ TEST_F(LobbyTest, StayingOnThePageShowsItsAlertForTwoSeconds) {
     Frame();
     EXPECT_FALSE(objects().stayAlertPanel->activeSelf());
     EXPECT_TRUE(objects().stayPanel->activeSelf());
+}
+
+TEST_F(LobbyTest, TheBackButtonKeepsAJoinedPlayerWaiting) {
+    objects().loginScreen->SetActive(false);
+    OpenLobby();
+    Rows({LobbyRow(0), LobbyClosing(1)});
+    ASSERT_TRUE(PressPlay(0));
+    auto back = [&] { return ludo->backButton().Press(ludo->root(), ludo->operations()); };
+    back();
+    EXPECT_TRUE(objects().stayAlertPanel->activeSelf());
+    EXPECT_TRUE(objects().stayPanel->activeSelf());
+    EXPECT_TRUE(objects().LobbyPanel->activeSelf());
+
+    Rows({LobbyRow(0).Text("running", "starting").Json("cMinutes2", "5")});
+    back();
+    EXPECT_TRUE(objects().startingGamePanel->activeSelf());
+    EXPECT_TRUE(objects().LobbyPanel->activeSelf()) << "the countdown is not left either";
 }
 
 TEST_F(LobbyTest, BadRowsChangeNothingButWhatTheyCanSay) {
