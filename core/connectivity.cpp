@@ -24,6 +24,13 @@ Sequence Connectivity::LapseCheckEverySecond() {
 }
 
 void Connectivity::Heartbeat() {
+    const bool up = ctx_.socket.connected();
+    if (linkWasUp_ && !up) {
+        log::Warn("heartbeat: the link dropped");
+        Lapse();
+    }
+    linkWasUp_ = up;
+
     serverConnectingCount_ += ctx_.time().deltaTime;
     if (serverConnectingCount_ < kHeartbeatInterval) return;
     serverConnectingCount_ = 0;
@@ -78,26 +85,31 @@ void Connectivity::EmitJoinSocket() {
 }
 
 void Connectivity::callContinueSockets() {
-    LudoScene& s = ctx_.scene;
     if (tsSub_ >= kLapse) {
         if (!reconnectChe_) log::Warn("heartbeat: no answer from the server for 9 seconds or more");
-        s.internetCheckPanel->SetActive(true);
-        // The local player cannot act until the match is back.
-        if (const int you = ctx_.state.you; you >= 0 && you < kSeats) {
-            s.diceBtn[you]->SetActive(false);
-            s.boardAnimObj[you]->SetActive(false);
-        }
-        for (GameObject* circle : s.heroRotateCircle) circle->SetActive(false);
-        reconnectChe_ = true;
+        Lapse();
         return;
     }
-    if (!reconnectChe_) return;
+    // A rejoin needs the link: after a drop the server has answered once the link is back.
+    if (!reconnectChe_ || !ctx_.socket.connected()) return;
     // Sent again after every lapse, so a rejoin lost while the link was down is made good.
     log::Info("heartbeat: the server answers again, rejoining");
     ctx_.socket.Emit("JoinSocketTest");
     EmitJoinSocket();
     reconnectChe_ = false;
-    s.internetCheckPanel->SetActive(false);
+    ctx_.scene.internetCheckPanel->SetActive(false);
+}
+
+void Connectivity::Lapse() {
+    LudoScene& s = ctx_.scene;
+    s.internetCheckPanel->SetActive(true);
+    // The local player cannot act until the match is back.
+    if (const int you = ctx_.state.you; you >= 0 && you < kSeats) {
+        s.diceBtn[you]->SetActive(false);
+        s.boardAnimObj[you]->SetActive(false);
+    }
+    for (GameObject* circle : s.heroRotateCircle) circle->SetActive(false);
+    reconnectChe_ = true;
 }
 
 void Connectivity::OnSocketActiveConnected(std::string_view data) {
@@ -106,12 +118,14 @@ void Connectivity::OnSocketActiveConnected(std::string_view data) {
     const std::string active = args->String("active");
     if (active == "no") {
         // The server no longer holds a place for this player: back to the menu.
+        log::Info("rejoin: no table holds a place for this player");
         ctx_.actions.ClickBackMenu();
         return;
     }
     if (active != "yes") return;
     LudoScene& s = ctx_.scene;
     if (args->Int("gameOver") == 1) {
+        log::Info("rejoin: the match ended while this player was away");
         s.timedOutPanel->SetActive(true);
         return;
     }
@@ -124,6 +138,7 @@ void Connectivity::OnSocketActiveConnected(std::string_view data) {
         log::Warn("event \"SocketActive\": currPlay " + std::to_string(seat) + " is no seat, ignored");
         return;
     }
+    log::Info("rejoin: back at the table, seat " + std::to_string(seat) + " to move");
     ctx_.state.playerCurrValue = seat;
     s.boardAnimObj[seat]->SetActive(true);
     s.searchPanel->SetActive(false);

@@ -7,7 +7,9 @@
 // answers cannot stall it.
 //
 // The lapse is judged on the whole silence: a minute and five seconds without an answer is a
-// lapse, although the heartbeat's `seconds` field, which drops whole minutes, says "5".
+// lapse, although the heartbeat's `seconds` field, which drops whole minutes, says "5". A link
+// that drops counts as a lapse at once, so that a drop shorter than the lapse still asks for the
+// seat back; the rejoin goes out once the link is up again and the server answers.
 
 #include <chrono>
 #include <string>
@@ -51,6 +53,7 @@ public:
 
 private:
     Sequence LapseCheckEverySecond();
+    void Lapse();
     void ProbeFinished(bool networkError, std::string_view error);
     void EmitJoinSocket();
 
@@ -58,6 +61,7 @@ private:
     double serverConnectingCount_ = 0;  // seconds since the last heartbeat
     std::chrono::system_clock::duration tsSub_{};
     bool reconnectChe_ = false;
+    bool linkWasUp_ = false;  // the link as the last frame saw it
 };
 
 }  // namespace vd

@@ -132,6 +132,30 @@ TEST_F(LapseTest, ARejoinLostWhileDownIsSentAgainOnceTheLinkIsBack) {
     EXPECT_FALSE(objects().internetCheckPanel->activeSelf());
 }
 
+TEST_F(LapseTest, AShortDropAlsoAsksForTheSeatBackOnceTheLinkIsUp) {
+    prefs.SetString("sign", "true");
+    prefs.SetString("username", kEmail);
+    Run(4, true);
+    wire->Down();
+    Frame();
+    // The drop shows the notice at once and takes the local controls away.
+    EXPECT_TRUE(objects().internetCheckPanel->activeSelf());
+    EXPECT_FALSE(objects().diceBtn[2]->activeSelf());
+    EXPECT_TRUE(ludo->connection().reconnectChe());
+    Run(3, false);
+    EXPECT_TRUE(objects().internetCheckPanel->activeSelf()) << "no rejoin while the link is down";
+
+    wire->Clear();
+    wire->Up();
+    Run(4, true);
+    std::vector<std::string> names;
+    for (const std::string& name : wire->sentNames())
+        if (name != "ContinueSockets") names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"UserRegister", "JoinSocketTest", "JoinSocket"}));
+    EXPECT_FALSE(objects().internetCheckPanel->activeSelf());
+    EXPECT_FALSE(ludo->connection().reconnectChe());
+}
+
 TEST_F(LapseTest, AnAccountCheckAnswersWithTheStoredKeyAndTheDevice) {
     prefs.SetString("username", kEmail);
     wire->Event("connectMonogo", "{}");
