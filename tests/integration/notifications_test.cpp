@@ -65,7 +65,7 @@ protected:
                        "dump " + file.string(), "press notifyListObjects[0]/ViewBtn", "press notifyViewBackBtn",
                        "press notifyBackBtn"});
         return AwaitInFile(
-            file, [](const std::string& dump) { return DumpedText(dump, R"(notifyListObjects\[0\]/Description)"); }, 20s);
+            file, [](const std::string& dump) { return DumpedText(dump, "notifyListObjects[0]/Description"); }, 20s);
     }
 
     void TearDown() override {
