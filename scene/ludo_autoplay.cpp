@@ -27,6 +27,13 @@ Sequence RunAutoplay(LudoManager& ludo, AutoplayOptions options) {
     }
 }
 
+// Names come from other players: one log line stays one line.
+std::string Printable(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    return text;
+}
+
 // Only tells the sequencer whose sequence it is.
 constexpr char kAutoplayOwner = 0;
 
@@ -82,14 +89,19 @@ bool Autoplay::FinishMatch() {
     // The server lists the players best first.
     int rank = 0;
     std::string score = "?";
+    std::string standings;
     const auto& results = ludo_.results().results();
-    for (std::size_t i = 0; i < results.size() && !rank; ++i) {
+    for (std::size_t i = 0; i < results.size(); ++i) {
         auto entry = net::JsonArgs::Parse(results[i]);
-        if (!entry || entry->Int("seat") != ludo_.state().you) continue;
+        if (!entry) continue;
+        if (!standings.empty()) standings += ", ";
+        standings += std::to_string(i + 1) + ". " + Printable(entry->String("name")) + " " + Printable(entry->String("score"));
+        if (rank || entry->Int("seat") != ludo_.state().you) continue;
         rank = static_cast<int>(i) + 1;
-        score = entry->String("score");
+        score = Printable(entry->String("score"));
     }
     log::Info("autoplay: match over, rank " + (rank ? std::to_string(rank) : std::string("?")) + ", score " + score);
+    log::Info("autoplay: standings " + standings);
     resultLogged_ = true;
     ++matchesOver_;
     Pause(kResultShown);

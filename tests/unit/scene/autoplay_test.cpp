@@ -91,6 +91,7 @@ TEST_F(AutoplayTest, SignsUpPlaysAMatchAndSearchesAgain) {
     EXPECT_EQ(rolls_, 3) << "it rolls on its turn, and again when the server says so";
     EXPECT_EQ(chosen_, (std::vector<std::string>{"1", "1", "1"})) << "a circled token each time";
     EXPECT_EQ(CountLog("autoplay: match over, rank 2, score 9"), 1);
+    EXPECT_EQ(CountLog("autoplay: standings 1. Bot 12, 2. Player6789 9"), 1);
     EXPECT_EQ(searches_, 2) << "back to the menu, then a new search";
     EXPECT_FALSE(objects().GameOverPanel->activeSelf());
     EXPECT_EQ(CountSent("CLICK"), 3) << "no roll asked twice";
