@@ -68,8 +68,8 @@ bool Painter::Record(const GameObject& root, const GameObject* over, Placement a
     at_ = at;
     seconds_ = seconds;
     clipOn_ = false;
-    Draw(root, {}, 0);
-    if (over) Draw(*over, {}, 0);
+    Draw(root, {}, 0, {});
+    if (over) Draw(*over, {}, 0, {});
     PushClip(nullptr);
     if (frame_ % kSweepEvery == 0) Sweep(kKeepUnused);
     return !Same(recording_, last_);
@@ -138,21 +138,30 @@ void Painter::PushClip(const SDL_Rect* area) {
     recording_.ops.push_back(op);
 }
 
-void Painter::Draw(const GameObject& o, Vec2 parentPos, float parentRot) {
+void Painter::Draw(const GameObject& o, Vec2 parentPos, float parentRot, Carry carry) {
     if (!o.activeSelf()) return;
-    const Vec2 pos = o.parent() ? parentPos + Rotate(o.localPosition(), parentRot) : o.localPosition();
-    const float rot = o.parent() ? parentRot + o.localRotation() : o.localRotation();
-    if (const Image* image = o.Get<Image>()) DrawImage(*image, o.size(), pos, rot);
+    Vec2 pos = o.parent() ? parentPos + Rotate(o.localPosition() * carry.scale, parentRot) : o.localPosition();
+    float rot = o.parent() ? parentRot + o.localRotation() : o.localRotation();
+    DrawMotion motion;
+    if (const Animator* animator = o.Get<Animator>()) {
+        motion = animations_.MotionOf(*animator, seconds_);
+        pos = pos + Rotate(motion.offset * carry.scale, parentRot);
+        rot += motion.turn;
+        carry.scale *= motion.scale;
+        carry.alpha *= motion.alpha;
+    }
+    if (const Image* image = o.Get<Image>()) DrawImage(*image, o.size() * carry.scale, pos, rot, carry.alpha);
     const Text* text = o.Get<Text>();
     if (const InputField* field = o.Get<InputField>()) {
         const bool placeholder = field->text.empty();
         const std::string_view shown = placeholder ? (text ? std::string_view(text->text) : std::string_view()) : field->text;
-        DrawText(shown, text, placeholder, field->focused, o.size(), pos, rot);
+        DrawText(shown, text, placeholder, field->focused, o.size(), pos, rot, carry.alpha);
     } else if (text) {
-        DrawText(text->text, text, false, false, o.size(), pos, rot);
+        DrawText(text->text, text, false, false, o.size(), pos, rot, carry.alpha);
     }
+    if (motion.burst > 0) DrawBurst(pos, std::max(o.size().x, o.size().y) * carry.scale, motion.burst, carry.alpha);
     if (!o.Get<ScrollRect>()) {
-        for (const auto& child : o.children()) Draw(*child, pos, rot);
+        for (const auto& child : o.children()) Draw(*child, pos, rot, carry);
         return;
     }
     // A scrolling list shows its rows inside its own rectangle only (lists are never turned).
@@ -164,18 +173,20 @@ void Painter::Draw(const GameObject& o, Vec2 parentPos, float parentRot) {
     if (wasOn && !SDL_IntersectRect(&area, &previous, &area)) area = SDL_Rect{0, 0, 0, 0};
     if (area.w > 0 && area.h > 0) {
         PushClip(&area);
-        for (const auto& child : o.children()) Draw(*child, pos, rot);
+        for (const auto& child : o.children()) Draw(*child, pos, rot, carry);
     }
     PushClip(wasOn ? &previous : nullptr);
 }
 
-void Painter::DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot) {
+void Painter::DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot, float alpha) {
     if (!image.enabled || size.x <= 0 || size.y <= 0) return;
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     if (!(fill > 0)) return;
     const PictureTexture* texture = nullptr;
     if (image.sprite && image.sprite->picture) texture = PictureTextureOf(image.sprite->picture);
-    const SDL_Color color = ToSdl(image.color);
+    Color tint = image.color;
+    tint.a *= alpha;
+    const SDL_Color color = ToSdl(tint);
     const float hw = size.x / 2, hh = size.y / 2;
 
     auto& vertices_ = recording_.vertices;
@@ -217,12 +228,40 @@ void Painter::DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot) {
     recording_.ops.push_back(op);
 }
 
+// Sparks flying out of `centre` and fading: twelve gold and white discs on a widening ring.
+void Painter::DrawBurst(Vec2 centre, float radius, float progress, float alpha) {
+    constexpr int kSparks = 12, kSides = 10;
+    const float reach = radius * (0.4f + 1.4f * progress), spark = radius * 0.12f * (1 - 0.6f * progress);
+    const float fade = alpha * (1 - progress);
+    for (int i = 0; i < kSparks; ++i) {
+        const float a = 2 * kPi * (float(i) + progress) / kSparks;
+        const Vec2 c = centre + Vec2{std::cos(a), std::sin(a)} * reach;
+        const SDL_Color color = ToSdl(i % 2 ? Color{1, 0.84f, 0.25f, fade} : Color{1, 1, 0.9f, fade});
+        Op op;
+        op.kind = Op::Kind::Shape;
+        op.firstVertex = int(recording_.vertices.size());
+        op.firstIndex = int(recording_.indices.size());
+        const Vec2 mid = Target(c);
+        recording_.vertices.push_back({{mid.x, mid.y}, color, {0, 0}});
+        for (int k = 0; k <= kSides; ++k) {
+            const float b = 2 * kPi * float(k) / kSides;
+            const Vec2 p = Target(c + Vec2{std::cos(b), std::sin(b)} * spark);
+            recording_.vertices.push_back({{p.x, p.y}, color, {0, 0}});
+            if (k > 0) recording_.indices.insert(recording_.indices.end(), {0, k, k + 1});
+        }
+        op.vertexCount = int(recording_.vertices.size()) - op.firstVertex;
+        op.indexCount = int(recording_.indices.size()) - op.firstIndex;
+        recording_.ops.push_back(op);
+    }
+}
+
 void Painter::DrawText(std::string_view text, const Text* style, bool placeholder, bool caret, Vec2 size, Vec2 pos,
-                       float rot) {
+                       float rot, float alpha) {
     const int fontSize = std::clamp(style ? style->fontSize : kDefaultFontSize, 1, 256);
     const int pixels = std::clamp(int(std::lround(float(fontSize) * at_.scale)), 1, 512);
     SDL_Color color = style ? ToSdl(style->color) : SDL_Color{30, 30, 30, 255};
     if (placeholder) color.a = static_cast<Uint8>(color.a / 2);
+    color.a = static_cast<Uint8>(std::lround(float(color.a) * std::clamp(alpha, 0.0f, 1.0f)));
     const std::uint32_t rgba = std::uint32_t(color.r) << 24 | std::uint32_t(color.g) << 16 | std::uint32_t(color.b) << 8 | color.a;
     const Vec2 centre = Target(pos);
     float right = centre.x;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/animation_player.h"
 #include "engine/game_object.h"
 #include "platform/sdl/letterbox.h"
 
@@ -96,10 +97,16 @@ private:
     };
 
     Vec2 Target(Vec2 scene) const;  // scene units to target pixels
-    void Draw(const GameObject& o, Vec2 parentPos, float parentRot);
-    void DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot);
+    // How the drawing of a subtree is carried: its scale and fade from animations above it.
+    struct Carry {
+        float scale = 1;
+        float alpha = 1;
+    };
+    void Draw(const GameObject& o, Vec2 parentPos, float parentRot, Carry carry);
+    void DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot, float alpha);
+    void DrawBurst(Vec2 centre, float radius, float progress, float alpha);
     void DrawText(std::string_view text, const Text* style, bool placeholder, bool caret, Vec2 size,
-                  Vec2 pos, float rot);
+                  Vec2 pos, float rot, float alpha);
     void PushClip(const SDL_Rect* area);  // null: no clipping
     const PictureTexture* PictureTextureOf(const std::shared_ptr<const Picture>& picture);
     const TextTexture* TextTextureOf(std::string_view text, int size, int wrap);
@@ -116,6 +123,7 @@ private:
     Frame recording_, last_;  // the frame being recorded and the one before
     bool clipOn_ = false;
     SDL_Rect clip_{};
+    AnimationPlayer animations_;
     std::map<int, TTF_Font*> fonts_;
     std::unordered_map<TextKey, TextTexture, TextHash, TextEq> texts_;
     std::unordered_map<const Picture*, PictureTexture> pictures_;

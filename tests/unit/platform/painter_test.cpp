@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace vd::sdl {
@@ -110,6 +111,43 @@ TEST_F(PainterTest, EveryVisibleChangeMakesTheFrameDiffer) {
         EXPECT_TRUE(Frame());
         EXPECT_FALSE(Frame()) << "and the frame after it is the same again";
     }
+}
+
+// The pixel at a point in scene units, from the surface drawn at scale 1.
+std::uint32_t PixelAt(SDL_Surface* surface, Vec2 scene) {
+    const Vec2 c = CanvasFromScene(scene);
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + int(c.y) * surface->pitch;
+    std::uint32_t px;
+    std::memcpy(&px, row + int(c.x) * 4, 4);
+    return px;
+}
+
+TEST_F(PainterTest, AnAnimatorFlagMovesTheDrawingAndNotTheObject) {
+    GameObject& token = canvas.CreateChild("token");
+    token.SetSize({40, 40});
+    token.SetLocalPosition({0, 350});
+    token.Add<Image>().color = {1, 0, 0, 1};
+    Animator& animator = token.Add<Animator>();
+    const auto frameAt = [&](double seconds) {
+        SDL_FillRect(surface, nullptr, 0);
+        const bool changed = painter->Record(canvas, nullptr, {}, seconds);
+        painter->Render();
+        return changed;
+    };
+    frameAt(0.1);
+    EXPECT_FALSE(frameAt(0.3)) << "no flag: time alone changes nothing";
+
+    animator.SetBool("HeroAnim", true);  // the bounce: up to 8 units above its place
+    frameAt(0.0);
+    const std::uint32_t resting = PixelAt(surface, {0, 372});
+    EXPECT_TRUE(frameAt(1.0 / 6));  // a quarter of a bounce: at the top
+    EXPECT_NE(PixelAt(surface, {0, 372}), resting) << "the token is drawn higher";
+    EXPECT_EQ(token.localPosition(), (Vec2{0, 350})) << "where the game put it";
+    EXPECT_TRUE(frameAt(0.2));
+
+    animator.SetBool("HeroAnim", false);
+    frameAt(0.4);
+    EXPECT_FALSE(frameAt(0.5));
 }
 
 }  // namespace

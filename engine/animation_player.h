@@ -1,0 +1,52 @@
+#pragma once
+// How the scenes' animator flags show on screen. Each flag or state the game sets is a motion of
+// the object's drawing over time (an offset, a turn, a scale, a fade, a burst of sparks), worked
+// out when the frame is drawn and never written back to the object: positions, rotations and
+// colours stay exactly as the game set them, and so does everything the scene dump reports.
+//
+//   "BoardAnim1"  the seat's turn highlight pulses
+//   "cRotate"     a movable token's circle turns and breathes
+//   "HeroAnim"    a token sharing its cell bounces
+//   "WinAnim"     each change of the flag sets off a burst of sparks (the finishing celebration)
+//   "SetLogin", "SetObject1"  each change slides the sign-in form in from the side
+//   state "anim"  the roulette's attract animation: the wheel pulses
+//
+// The motions that play once after a change remember when each animator's flags last changed;
+// that memory is a few entries, kept between frames, so an idle frame allocates nothing.
+
+#include <vector>
+
+#include "engine/components.h"
+
+namespace vd {
+
+struct DrawMotion {
+    Vec2 offset{};      // scene units, in the parent's frame
+    float turn = 0;     // degrees, counter-clockwise
+    float scale = 1;    // of the object and everything under it
+    float alpha = 1;    // multiplies the colours' alpha
+    float burst = 0;    // 0: none; else how far a burst of sparks has come, 0..1
+    bool still() const { return offset == Vec2{} && turn == 0 && scale == 1 && alpha == 1 && burst == 0; }
+};
+
+class AnimationPlayer {
+public:
+    static constexpr double kBurstSeconds = 1.2;
+    static constexpr double kSlideSeconds = 0.35;
+
+    AnimationPlayer() { memory_.reserve(128); }
+
+    // The motion of `animator`'s object at `seconds` on the drawing clock.
+    DrawMotion MotionOf(const Animator& animator, double seconds);
+
+private:
+    struct Memory {
+        const Animator* animator;
+        bool win, login, object1;  // the flags as last seen
+        double winChanged, slideChanged;
+    };
+    Memory& Remember(const Animator& animator, double seconds);
+    std::vector<Memory> memory_;
+};
+
+}  // namespace vd
