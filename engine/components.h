@@ -126,4 +126,11 @@ struct ScrollRect {
     float wheelStep = 60;  // scene units per notch of the wheel
 };
 
+// How an image's flat colour is framed when drawn: rounded corners and a soft shadow under
+// it (panel frames, buttons, fields). Drawing only: what the image is and shows stays in Image.
+struct Rounded {
+    float radius = 12;  // scene units; never more than half the shorter side
+    float shadow = 0;   // how far the shadow falls below, scene units; 0: none
+};
+
 }  // namespace vd

@@ -151,6 +151,7 @@ GameObject& GameObject::Instantiate(const GameObject& original, GameObject& pare
         if (from.input_) copy->input_ = std::make_unique<InputField>(*from.input_);
         if (from.animator_) copy->animator_ = std::make_unique<Animator>(*from.animator_);
         if (from.scroll_) copy->scroll_ = std::make_unique<ScrollRect>(*from.scroll_);
+        if (from.rounded_) copy->rounded_ = std::make_unique<Rounded>(*from.rounded_);
         if (from.button_) copy->Add<Button>().interactable = from.button_->interactable;
         if (from.toggle_) {
             auto& toggle = copy->Add<Toggle>();

@@ -53,7 +53,7 @@ public:
     Vec2 size() const { return size_; }
     void SetSize(Vec2 s) { size_ = s; }
 
-    // Components: Text, Image, Button, InputField, Toggle, Animator, ScrollRect.
+    // Components: Text, Image, Button, InputField, Toggle, Animator, ScrollRect, Rounded.
     template <class C> C* Get() const;
     template <class C> C& Add();  // returns the existing one when present
     template <class C> void Remove();
@@ -83,6 +83,7 @@ private:
     std::unique_ptr<Toggle> toggle_;
     std::unique_ptr<Animator> animator_;
     std::unique_ptr<ScrollRect> scroll_;
+    std::unique_ptr<Rounded> rounded_;
 
     template <class C> std::unique_ptr<C>& slot();
     template <class C> const std::unique_ptr<C>& slot() const {
@@ -98,8 +99,11 @@ template <class C> std::unique_ptr<C>& GameObject::slot() {
     else if constexpr (std::is_same_v<C, Toggle>) return toggle_;
     else if constexpr (std::is_same_v<C, Animator>) return animator_;
     else {
-        static_assert(std::is_same_v<C, ScrollRect>, "not a component");
-        return scroll_;
+        if constexpr (std::is_same_v<C, ScrollRect>) return scroll_;
+        else {
+            static_assert(std::is_same_v<C, Rounded>, "not a component");
+            return rounded_;
+        }
     }
 }
 template <class C> C* GameObject::Get() const { return slot<C>().get(); }

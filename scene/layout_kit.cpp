@@ -24,6 +24,12 @@ GameObject& Box(GameObject& parent, std::string name, Vec2 position, Vec2 size, 
     return o;
 }
 
+GameObject& Card(GameObject& parent, std::string name, Vec2 position, Vec2 size, Color color, bool active) {
+    GameObject& o = Box(parent, std::move(name), position, size, color, active);
+    o.Add<Rounded>() = look::kCard;
+    return o;
+}
+
 GameObject& Label(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::string text, int fontSize,
                   Color color) {
     GameObject& o = Node(parent, std::move(name), position, size);
@@ -37,18 +43,20 @@ GameObject& Label(GameObject& parent, std::string name, Vec2 position, Vec2 size
 GameObject& ButtonBox(Scene& scene, GameObject& parent, std::string name, Vec2 position, Vec2 size, Color color,
                       std::string caption, std::string op) {
     GameObject& o = Box(parent, std::move(name), position, size, color);
+    o.Add<Rounded>() = look::kButton;
     Button& button = o.Add<Button>();
     if (!op.empty()) {
         OperationRegistry& ops = scene.operations();
         button.AddListener([&ops, op = std::move(op)] { ops.Run(op); });
     }
-    if (!caption.empty()) Label(o, "Text", {0, 0}, size, std::move(caption), 22);
+    if (!caption.empty()) Label(o, "Text", {0, 0}, size, std::move(caption), type::kBody);
     return o;
 }
 
 GameObject& Field(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::size_t characterLimit,
                   bool digitsOnly) {
     GameObject& o = Box(parent, std::move(name), position, size, palette::kField);
+    o.Add<Rounded>() = look::kField;
     InputField& field = o.Add<InputField>();
     field.characterLimit = characterLimit;
     field.digitsOnly = digitsOnly;

@@ -40,6 +40,23 @@ inline constexpr Color kSeat[kSeats] = {
     {0.85f, 0.22f, 0.20f, 1}, {0.20f, 0.62f, 0.30f, 1}, {0.95f, 0.78f, 0.18f, 1}, {0.20f, 0.45f, 0.85f, 1}};
 }  // namespace palette
 
+// The type scale: every text of the game takes one of these sizes.
+namespace type {
+inline constexpr int kDisplay = 44;  // the game's name, a winner
+inline constexpr int kTitle = 34;    // a screen's or panel's title
+inline constexpr int kHeading = 28;  // amounts, names in rows
+inline constexpr int kBody = 22;     // captions, labels
+inline constexpr int kCaption = 18;  // small print
+}  // namespace type
+
+// The frames of the kit's shapes: buttons and fields have rounded corners, buttons and panel
+// cards a shadow (drawing only: the objects' images keep their colours).
+namespace look {
+inline constexpr Rounded kButton{14, 4};
+inline constexpr Rounded kField{10, 0};
+inline constexpr Rounded kCard{22, 6};
+}  // namespace look
+
 // "field[i]", the name of element i of a field array.
 std::string Indexed(std::string_view field, int i);
 
@@ -48,6 +65,9 @@ GameObject& Node(GameObject& parent, std::string name, Vec2 position, Vec2 size,
 
 // A filled rectangle.
 GameObject& Box(GameObject& parent, std::string name, Vec2 position, Vec2 size, Color color, bool active = true);
+
+// A panel's card: a filled rectangle with rounded corners and a shadow.
+GameObject& Card(GameObject& parent, std::string name, Vec2 position, Vec2 size, Color color, bool active = true);
 
 GameObject& Label(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::string text,
                   int fontSize = 24, Color color = palette::kText);

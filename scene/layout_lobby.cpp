@@ -15,7 +15,7 @@ constexpr Vec2 kRowSize{500, 110};
 // A panel over the whole canvas that keeps taps from the screens under it, with a card.
 GameObject& Overlay(GameObject& parent, std::string name, Vec2 card, Color cardColor = palette::kPanel) {
     GameObject& shade = Box(parent, std::move(name), {0, 0}, kCanvas, palette::kShade, false);
-    Box(shade, "card", {0, 0}, card, cardColor);
+    Card(shade, "card", {0, 0}, card, cardColor);
     return shade;
 }
 

@@ -21,7 +21,7 @@ void BuildRouletteLobby(Scene& scene, GameObject& menu, LudoScene& s) {
     }
 
     s.rouletteHowtoPay = &Box(menu, "rouletteHowtoPay", {0, 0}, kCanvas, palette::kShade, false);
-    GameObject& card = Box(*s.rouletteHowtoPay, "card", {0, 0}, {460, 520}, palette::kPanel);
+    GameObject& card = Card(*s.rouletteHowtoPay, "card", {0, 0}, {460, 520}, palette::kPanel);
     Label(card, "title", {0, 210}, {420, 44}, "How to play", 32, palette::kGold);
     Label(card, "Text", {0, 40}, {420, 260},
           "Choose the chips to take to the table. Place them on the numbers you like and spin the wheel: "

@@ -5,7 +5,7 @@
 namespace vd::layout {
 
 void BuildSettings(Scene& scene, GameObject& canvas, LudoScene& s) {
-    s.settingPanel = &Box(canvas, "settingPanel", {0, 0}, {440, 480}, palette::kPanel, false);
+    s.settingPanel = &Card(canvas, "settingPanel", {0, 0}, {440, 480}, palette::kPanel, false);
     GameObject& panel = *s.settingPanel;
     Label(panel, "title", {0, 190}, {400, 50}, "Settings", 34, palette::kGold);
     Label(panel, "muteLabel", {-60, 80}, {240, 44}, "Mute all sounds", 24);

@@ -56,7 +56,7 @@ SpriteRef BellSprite(std::string name, Color ink) {
 // A full-screen shade with a card of `cardSize` on it; returns the card.
 GameObject& ModalCard(GameObject& canvas, std::string name, GameObject*& panel, Vec2 cardSize) {
     panel = &Box(canvas, std::move(name), {0, 0}, kCanvas, palette::kShade, false);
-    return Box(*panel, "card", {0, 0}, cardSize, palette::kPanel);
+    return Card(*panel, "card", {0, 0}, cardSize, palette::kPanel);
 }
 
 void BuildInbox(Scene& scene, GameObject& canvas, LudoScene& s) {

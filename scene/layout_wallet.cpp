@@ -17,18 +17,18 @@ void BuildWalletEntries(Scene& scene, LudoScene& s) {
 }
 
 void BuildWalletPanel(Scene& scene, GameObject& menu, LudoScene& s) {
-    s.walletPanel = &Box(menu, "walletPanel", {0, 0}, {480, 660}, palette::kPanel, false);
+    s.walletPanel = &Card(menu, "walletPanel", {0, 0}, {480, 660}, palette::kPanel, false);
     GameObject& panel = *s.walletPanel;
     Label(panel, "title", {0, 285}, {440, 50}, "Wallet", 34, palette::kGold);
     Label(panel, "myBalanceCaption", {-90, 215}, {220, 40}, "My balance", 22);
     s.myBalanceTxt = Ref<Text>(Label(panel, "myBalanceTxt", {110, 215}, {180, 40}, "\u20B90", 26, palette::kGold));
 
-    GameObject& chips = Box(panel, "depositCard", {0, 90}, {440, 170}, palette::kTile);
+    GameObject& chips = Card(panel, "depositCard", {0, 90}, {440, 170}, palette::kTile);
     Label(chips, "caption", {0, 55}, {400, 34}, "Deposit (for entry fees)", 20);
     s.walletCashTxt = Ref<Text>(Label(chips, "walletCashTxt", {0, 10}, {400, 44}, "\u20B90", 32, palette::kGold));
     ButtonBox(scene, chips, "addMoneyBtn", {0, -50}, {240, 52}, palette::kAction, "Add money", "ClickInApp");
 
-    GameObject& wins = Box(panel, "winningsCard", {0, -100}, {440, 170}, palette::kTile);
+    GameObject& wins = Card(panel, "winningsCard", {0, -100}, {440, 170}, palette::kTile);
     Label(wins, "caption", {0, 55}, {400, 34}, "Winnings (withdrawable)", 20);
     s.walletwCashTxt = Ref<Text>(Label(wins, "walletwCashTxt", {0, 10}, {400, 44}, "0", 32, palette::kGold));
     ButtonBox(scene, wins, "withdrawBtn", {0, -50}, {240, 52}, palette::kAction, "Withdraw", "ClickWithdrawBtn");
@@ -83,7 +83,7 @@ void BuildWithdraw(Scene& scene, GameObject& menu, LudoScene& s) {
         {"paytmCard", "To your Paytm number", "withdrawPaytmField", "PaytmBtn", -40, &LudoScene::withdrawPaytmField},
     };
     for (const Method& m : kMethods) {
-        GameObject& card = Box(panel, m.card, {0, m.y}, {480, 180}, palette::kTile);
+        GameObject& card = Card(panel, m.card, {0, m.y}, {480, 180}, palette::kTile);
         Label(card, "caption", {0, 60}, {440, 36}, m.caption, 22);
         s.*m.amount = Ref<InputField>(Field(card, m.field, {-80, -5}, {260, 60}, 7, true));
         (s.*m.amount).object->Add<Text>() = Text{"Amount", palette::kDarkText, 22};

@@ -150,7 +150,8 @@ void Painter::Draw(const GameObject& o, Vec2 parentPos, float parentRot, Carry c
         carry.scale *= motion.scale;
         carry.alpha *= motion.alpha;
     }
-    if (const Image* image = o.Get<Image>()) DrawImage(*image, o.size() * carry.scale, pos, rot, carry.alpha);
+    if (const Image* image = o.Get<Image>())
+        DrawImage(*image, o.size() * carry.scale, pos, rot, carry.alpha, o.Get<Rounded>(), carry.scale);
     const Text* text = o.Get<Text>();
     if (const InputField* field = o.Get<InputField>()) {
         const bool placeholder = field->text.empty();
@@ -178,7 +179,8 @@ void Painter::Draw(const GameObject& o, Vec2 parentPos, float parentRot, Carry c
     PushClip(wasOn ? &previous : nullptr);
 }
 
-void Painter::DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot, float alpha) {
+void Painter::DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot, float alpha, const Rounded* rounded,
+                        float scale) {
     if (!image.enabled || size.x <= 0 || size.y <= 0) return;
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     if (!(fill > 0)) return;
@@ -188,6 +190,15 @@ void Painter::DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot, floa
     tint.a *= alpha;
     const SDL_Color color = ToSdl(tint);
     const float hw = size.x / 2, hh = size.y / 2;
+    if (rounded && !texture && fill >= 1) {
+        const float radius = std::clamp(rounded->radius * scale, 0.0f, std::min(hw, hh));
+        if (rounded->shadow > 0) {
+            const Vec2 drop = Rotate({0, -rounded->shadow * scale}, rot);
+            DrawRoundedRect(size + Vec2{2, 0}, pos + drop, rot, radius, ToSdl(Color{0, 0, 0, 0.28f * tint.a}));
+        }
+        DrawRoundedRect(size, pos, rot, radius, color);
+        return;
+    }
 
     auto& vertices_ = recording_.vertices;
     auto& indices_ = recording_.indices;
@@ -225,6 +236,34 @@ void Painter::DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot, floa
     }
     op.vertexCount = int(vertices_.size()) - op.firstVertex;
     op.indexCount = int(indices_.size()) - op.firstIndex;
+    recording_.ops.push_back(op);
+}
+
+void Painter::DrawRoundedRect(Vec2 size, Vec2 pos, float rot, float radius, SDL_Color color) {
+    constexpr int kCornerSteps = 6;
+    const float hw = size.x / 2, hh = size.y / 2;
+    Op op;
+    op.kind = Op::Kind::Shape;
+    op.firstVertex = int(recording_.vertices.size());
+    op.firstIndex = int(recording_.indices.size());
+    const auto put = [&](Vec2 local) {
+        const Vec2 s = Target(pos + Rotate(local, rot));
+        recording_.vertices.push_back({{s.x, s.y}, color, {0, 0}});
+    };
+    put({0, 0});
+    // Corners counter-clockwise from the upper right, each a quarter circle.
+    const Vec2 centres[4] = {{hw - radius, hh - radius}, {-hw + radius, hh - radius},
+                             {-hw + radius, -hh + radius}, {hw - radius, -hh + radius}};
+    int n = 0;
+    for (int corner = 0; corner < 4; ++corner)
+        for (int k = 0; k <= kCornerSteps; ++k) {
+            const float a = kPi / 2 * (float(corner) + float(k) / kCornerSteps);
+            put(centres[corner] + Vec2{std::cos(a), std::sin(a)} * radius);
+            ++n;
+        }
+    for (int i = 1; i <= n; ++i) recording_.indices.insert(recording_.indices.end(), {0, i, i % n + 1});
+    op.vertexCount = int(recording_.vertices.size()) - op.firstVertex;
+    op.indexCount = int(recording_.indices.size()) - op.firstIndex;
     recording_.ops.push_back(op);
 }
 

@@ -103,7 +103,10 @@ private:
         float alpha = 1;
     };
     void Draw(const GameObject& o, Vec2 parentPos, float parentRot, Carry carry);
-    void DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot, float alpha);
+    void DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot, float alpha, const Rounded* rounded,
+                   float scale);
+    // A flat rounded rectangle (in target pixels through Target), as one shape.
+    void DrawRoundedRect(Vec2 size, Vec2 pos, float rot, float radius, SDL_Color color);
     void DrawBurst(Vec2 centre, float radius, float progress, float alpha);
     void DrawText(std::string_view text, const Text* style, bool placeholder, bool caret, Vec2 size,
                   Vec2 pos, float rot, float alpha);

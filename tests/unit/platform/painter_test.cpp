@@ -150,5 +150,24 @@ TEST_F(PainterTest, AnAnimatorFlagMovesTheDrawingAndNotTheObject) {
     EXPECT_FALSE(frameAt(0.5));
 }
 
+TEST_F(PainterTest, ARoundedImageHasRoundCornersAndAShadowBelow) {
+    canvas.FindDescendant("panel")->SetActive(false);
+    GameObject& button = canvas.CreateChild("button");
+    button.SetSize({200, 80});
+    button.Add<Image>().color = {0, 1, 0, 1};
+    button.Add<Rounded>() = Rounded{20, 6};
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
+    Frame();
+    const std::uint32_t green = SDL_MapRGBA(surface->format, 0, 255, 0, 255);
+    const std::uint32_t white = SDL_MapRGBA(surface->format, 255, 255, 255, 255);
+    EXPECT_EQ(PixelAt(surface, {0, 0}), green);
+    EXPECT_EQ(PixelAt(surface, {-95, 0}), green) << "the straight edges stay where the size puts them";
+    EXPECT_EQ(PixelAt(surface, {-98, 38}), white) << "the corner is cut round";
+    const std::uint32_t below = PixelAt(surface, {0, -43});
+    EXPECT_NE(below, white) << "the shadow";
+    EXPECT_NE(below, green);
+    EXPECT_EQ(PixelAt(surface, {0, -50}), white);
+}
+
 }  // namespace
 }  // namespace vd::sdl
