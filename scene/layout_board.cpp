@@ -112,7 +112,7 @@ void BuildBoardItself(Scene& scene, GameObject& screen, LudoScene& s) {
 void BuildCorners(Scene& scene, GameObject& screen, LudoScene& s) {
     for (int slot = 0; slot < kSeats; ++slot) {
         const Vec2 c = kCorner[slot];
-        s.playerObjects[slot] = &Box(screen, Indexed("playerObjects", slot), c + Vec2{Inward(slot) * 45, 0}, {250, 160},
+        s.playerObjects[slot] = &Card(screen, Indexed("playerObjects", slot), c + Vec2{Inward(slot) * 45, 0}, {250, 160},
                                      palette::kPanel, false);
     }
     // Drawn in this order: highlight, turn bar, avatar, texts, the big die, the dice buttons
@@ -155,7 +155,7 @@ void BuildCorners(Scene& scene, GameObject& screen, LudoScene& s) {
     for (int seat = 0; seat < kSeats; ++seat) {
         // Over the board's edge beside the corner, for the two seconds it shows.
         const Vec2 at = kCorner[seat] + Vec2{Inward(seat) * 45, -Outward(seat) * 100};
-        s.skipObject[seat] = &Box(screen, Indexed("skipObject", seat), at, {240, 36}, palette::kAlert, false);
+        s.skipObject[seat] = &Card(screen, Indexed("skipObject", seat), at, {240, 36}, palette::kAlert, false);
         s.skipText[seat] = Ref<Text>(Label(*s.skipObject[seat], Indexed("skipText", seat), {0, 0}, {230, 30}, "", 18));
     }
     // The seats' default avatars, for players who have none.
@@ -177,9 +177,9 @@ void BuildBoard(Scene& scene, GameObject& canvas, LudoScene& s) {
     for (int i = 0; i < kBotPictures; ++i) s.botAvatarSprite.push_back(BotFace(i));
     for (int face = 0; face < 6; ++face) s.diceBlack[face] = DieFace(face + 1);
 
-    s.gameStartPanel = &Box(screen, "gameStartPanel", {0, 0}, {380, 110}, palette::kShade, false);
+    s.gameStartPanel = &Card(screen, "gameStartPanel", {0, 0}, {380, 110}, palette::kShade, false);
     Label(*s.gameStartPanel, "Text", {0, 0}, {360, 60}, "Get ready!", 34, palette::kGold);
-    s.playNotificationPanel = &Box(screen, "playNotificationPanel", {0, 150}, {380, 110}, palette::kPanel, false);
+    s.playNotificationPanel = &Card(screen, "playNotificationPanel", {0, 150}, {380, 110}, palette::kPanel, false);
     Label(*s.playNotificationPanel, "Text", {0, 25}, {360, 36}, "Room number", 22);
     s.playFriendsIdTxt = Ref<Text>(Label(*s.playNotificationPanel, "playFriendsIdTxt", {0, -20}, {360, 44}, "", 32,
                                          palette::kGold));

@@ -31,12 +31,14 @@ Color NumberColor(int n) {
 // A lit overlay: an image named by its value that the walk switches on and off.
 Ref<Image> Light(GameObject& slot, int value, Vec2 size) {
     GameObject& light = Box(slot, std::to_string(value), {0, 0}, size, palette::kHighlight);
+    light.Add<Rounded>() = look::kField;
     light.Get<Image>()->enabled = false;
     return Ref<Image>(light);
 }
 
 void BuildWheel(GameObject& canvas, RouletteObjects& o) {
     GameObject& wheel = Box(canvas, "wheel", {0, 220}, {340, 340}, {0.35f, 0.22f, 0.10f, 1});
+    wheel.Add<Rounded>() = Rounded{170, 8};  // a disc
     o.anim = Ref<Animator>(wheel);
     constexpr float kRadius = 140;
     for (int k = 0; k < kWheelNumbers; ++k) {
@@ -45,16 +47,19 @@ void BuildWheel(GameObject& canvas, RouletteObjects& o) {
         const Vec2 at{kRadius * std::cos(rad), kRadius * std::sin(rad)};
         const int n = kRingOrder[k];
         GameObject& slot = Box(wheel, Indexed("slot", k), at, {52, 52}, NumberColor(n));
+        slot.Add<Rounded>() = look::kField;
         o.numbers[k] = Light(slot, n, {52, 52});
         Label(slot, "Text", {0, 0}, {52, 52}, std::to_string(n), 24);
     }
     o.glow = Ref<Image>(Box(wheel, "glow", {0, 0}, {200, 200}, palette::kGold));
+    o.glow.object->Add<Rounded>() = Rounded{100, 0};
     o.glow->enabled = false;
     constexpr float kInner = 62;
     for (int j = 0; j < kRewards; ++j) {
         const float rad = (90.0f - 72.0f * static_cast<float>(j)) * 3.14159265f / 180.0f;
         GameObject& slot = Box(wheel, Indexed("multiplier", j), {kInner * std::cos(rad), kInner * std::sin(rad)},
                                {56, 40}, palette::kPanel);
+        slot.Add<Rounded>() = look::kField;
         o.rewards[j] = Light(slot, kMultipliers[j], {56, 40});
         Label(slot, "Text", {0, 0}, {56, 40}, "x" + std::to_string(kMultipliers[j]), 20, palette::kGold);
     }

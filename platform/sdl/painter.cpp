@@ -240,7 +240,8 @@ void Painter::DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot, floa
 }
 
 void Painter::DrawRoundedRect(Vec2 size, Vec2 pos, float rot, float radius, SDL_Color color) {
-    constexpr int kCornerSteps = 6;
+    // Enough segments per corner that a large disc stays round on screen.
+    const int kCornerSteps = std::clamp(int(radius * at_.scale / 5), 4, 24);
     const float hw = size.x / 2, hh = size.y / 2;
     Op op;
     op.kind = Op::Kind::Shape;
