@@ -133,4 +133,10 @@ struct Rounded {
     float shadow = 0;   // how far the shadow falls below, scene units; 0: none
 };
 
+// Marks a panel that eases in when it opens: for a moment it grows from a little smaller and
+// fades in. Drawing only.
+struct PanelEase {
+    float seconds = 0.18f;
+};
+
 }  // namespace vd

@@ -152,6 +152,7 @@ GameObject& GameObject::Instantiate(const GameObject& original, GameObject& pare
         if (from.animator_) copy->animator_ = std::make_unique<Animator>(*from.animator_);
         if (from.scroll_) copy->scroll_ = std::make_unique<ScrollRect>(*from.scroll_);
         if (from.rounded_) copy->rounded_ = std::make_unique<Rounded>(*from.rounded_);
+        if (from.ease_) copy->ease_ = std::make_unique<PanelEase>(*from.ease_);
         if (from.button_) copy->Add<Button>().interactable = from.button_->interactable;
         if (from.toggle_) {
             auto& toggle = copy->Add<Toggle>();

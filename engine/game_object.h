@@ -53,7 +53,7 @@ public:
     Vec2 size() const { return size_; }
     void SetSize(Vec2 s) { size_ = s; }
 
-    // Components: Text, Image, Button, InputField, Toggle, Animator, ScrollRect, Rounded.
+    // Components: Text, Image, Button, InputField, Toggle, Animator, ScrollRect, Rounded, PanelEase.
     template <class C> C* Get() const;
     template <class C> C& Add();  // returns the existing one when present
     template <class C> void Remove();
@@ -84,6 +84,7 @@ private:
     std::unique_ptr<Animator> animator_;
     std::unique_ptr<ScrollRect> scroll_;
     std::unique_ptr<Rounded> rounded_;
+    std::unique_ptr<PanelEase> ease_;
 
     template <class C> std::unique_ptr<C>& slot();
     template <class C> const std::unique_ptr<C>& slot() const {
@@ -100,9 +101,10 @@ template <class C> std::unique_ptr<C>& GameObject::slot() {
     else if constexpr (std::is_same_v<C, Animator>) return animator_;
     else {
         if constexpr (std::is_same_v<C, ScrollRect>) return scroll_;
+        else if constexpr (std::is_same_v<C, Rounded>) return rounded_;
         else {
-            static_assert(std::is_same_v<C, Rounded>, "not a component");
-            return rounded_;
+            static_assert(std::is_same_v<C, PanelEase>, "not a component");
+            return ease_;
         }
     }
 }

@@ -16,7 +16,8 @@ namespace vd {
 // effect sounds' clips.
 void BuildLudoLayout(Scene& scene, LudoScene& objects);
 
-// Tells the back button which panels it closes and with which operation (ludo_back.cpp).
+// Tells the back button which panels it closes and with which operation, and lets those panels
+// ease in when they open (ludo_back.cpp).
 void ListBackButtonPanels(const LudoScene& objects, BackButton& back);
 
 }  // namespace vd

@@ -47,6 +47,7 @@ std::size_t Painter::TextHash::operator()(const TextKeyView& k) const {
 }
 
 Painter::Painter(SDL_Renderer* renderer, std::string fontPath) : renderer_(renderer), fontPath_(std::move(fontPath)) {
+    openings_.reserve(256);
     for (Frame* f : {&recording_, &last_}) {
         f->ops.reserve(1024);
         f->vertices.reserve(8192);
@@ -61,7 +62,8 @@ Painter::~Painter() {
         if (font) TTF_CloseFont(font);
 }
 
-bool Painter::Record(const GameObject& root, const GameObject* over, Placement at, double seconds) {
+bool Painter::Record(const GameObject& root, const GameObject* over, Placement at, double seconds, bool settled) {
+    settled_ = settled;
     ++frame_;
     std::swap(recording_, last_);
     recording_.Clear();
@@ -143,6 +145,11 @@ void Painter::Draw(const GameObject& o, Vec2 parentPos, float parentRot, Carry c
     Vec2 pos = o.parent() ? parentPos + Rotate(o.localPosition() * carry.scale, parentRot) : o.localPosition();
     float rot = o.parent() ? parentRot + o.localRotation() : o.localRotation();
     DrawMotion motion;
+    if (const PanelEase* ease = o.Get<PanelEase>()) {
+        const DrawMotion opening = EaseOf(o, *ease);
+        carry.scale *= opening.scale;
+        carry.alpha *= opening.alpha;
+    }
     if (const Animator* animator = o.Get<Animator>()) {
         motion = animations_.MotionOf(*animator, seconds_);
         pos = pos + Rotate(motion.offset * carry.scale, parentRot);
@@ -237,6 +244,28 @@ void Painter::DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot, floa
     op.vertexCount = int(vertices_.size()) - op.firstVertex;
     op.indexCount = int(indices_.size()) - op.firstIndex;
     recording_.ops.push_back(op);
+}
+
+// A panel not drawn in the frame before has just opened.
+DrawMotion Painter::EaseOf(const GameObject& panel, const PanelEase& ease) {
+    Opening* entry = nullptr;
+    for (Opening& o : openings_)
+        if (o.panel == &panel) entry = &o;
+    if (!entry) {
+        if (openings_.size() >= 256) openings_.erase(openings_.begin());
+        openings_.push_back({&panel, 0, seconds_});
+        entry = &openings_.back();
+    } else if (entry->lastFrame + 1 != frame_) {
+        entry->openedAt = seconds_;
+    }
+    entry->lastFrame = frame_;
+    DrawMotion m;
+    const double p = ease.seconds > 0 ? (seconds_ - entry->openedAt) / ease.seconds : 1;
+    if (settled_ || p >= 1 || p < 0) return m;
+    const float eased = 1 - float((1 - p) * (1 - p));
+    m.scale = 0.94f + 0.06f * eased;
+    m.alpha = eased;
+    return m;
 }
 
 void Painter::DrawRoundedRect(Vec2 size, Vec2 pos, float rot, float radius, SDL_Color color) {

@@ -31,7 +31,9 @@ public:
 
     // Records the frame of `root`, then `over` on top, at `at`; `seconds` is the clock the
     // drawn animations run on. Returns whether it differs from the frame recorded before.
-    bool Record(const GameObject& root, const GameObject* over, Placement at, double seconds);
+    // `settled` draws panels as they stand once opened, without their opening ease (stills of
+    // the screen: screenshots and captures).
+    bool Record(const GameObject& root, const GameObject* over, Placement at, double seconds, bool settled = false);
     // Draws the recorded frame onto the current render target.
     void Render();
 
@@ -127,6 +129,15 @@ private:
     bool clipOn_ = false;
     SDL_Rect clip_{};
     AnimationPlayer animations_;
+    bool settled_ = false;
+    // Panels that ease in: when each was last drawn and when it opened.
+    struct Opening {
+        const GameObject* panel;
+        std::uint64_t lastFrame;
+        double openedAt;
+    };
+    std::vector<Opening> openings_;
+    DrawMotion EaseOf(const GameObject& panel, const PanelEase& ease);
     std::map<int, TTF_Font*> fonts_;
     std::unordered_map<TextKey, TextTexture, TextHash, TextEq> texts_;
     std::unordered_map<const Picture*, PictureTexture> pictures_;

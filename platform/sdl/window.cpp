@@ -138,7 +138,7 @@ struct Window::Impl {
         SDL_SetRenderTarget(renderer, canvas);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        painter->Record(root, overlay, Placement{}, Seconds());
+        painter->Record(root, overlay, Placement{}, Seconds(), true);
         painter->Render();
         stale = true;  // the painter's last frame is now this one, not the window's
     }

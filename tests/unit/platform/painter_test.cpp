@@ -66,6 +66,7 @@ protected:
     bool Frame(Placement at = {}) {
         const bool changed = painter->Record(canvas, nullptr, at, 0);
         painter->Render();
+        SDL_RenderFlush(renderer);  // the pixels are on the surface before they are read
         return changed;
     }
     GameObject& Find(const char* name) { return *canvas.FindDescendant(name); }
@@ -132,6 +133,7 @@ TEST_F(PainterTest, AnAnimatorFlagMovesTheDrawingAndNotTheObject) {
         SDL_FillRect(surface, nullptr, 0);
         const bool changed = painter->Record(canvas, nullptr, {}, seconds);
         painter->Render();
+        SDL_RenderFlush(renderer);  // the pixels are on the surface before they are read
         return changed;
     };
     frameAt(0.1);
@@ -167,6 +169,39 @@ TEST_F(PainterTest, ARoundedImageHasRoundCornersAndAShadowBelow) {
     EXPECT_NE(below, white) << "the shadow";
     EXPECT_NE(below, green);
     EXPECT_EQ(PixelAt(surface, {0, -50}), white);
+}
+
+TEST_F(PainterTest, APanelEasesInWhenItOpensAndStillsShowItSettled) {
+    GameObject& panel = *canvas.FindDescendant("panel");
+    panel.Add<PanelEase>().seconds = 0.2f;
+    const std::uint32_t black = SDL_MapRGBA(surface->format, 0, 0, 0, 0);
+    const auto frameAt = [&](double seconds, bool settled = false) {
+        SDL_SetClipRect(surface, nullptr);  // the renderer may leave the list's clip on the surface
+        SDL_FillRect(surface, nullptr, black);
+        const bool changed = painter->Record(canvas, nullptr, {}, seconds, settled);
+        painter->Render();
+        SDL_RenderFlush(renderer);  // the pixels are on the surface before they are read
+        return changed;
+    };
+    frameAt(0);
+    frameAt(1);
+    const std::uint32_t open = PixelAt(surface, {-195, 0});  // near the panel's left edge
+    panel.SetActive(false);
+    frameAt(2);
+    EXPECT_EQ(PixelAt(surface, {-195, 0}), black);
+    panel.SetActive(true);
+    EXPECT_TRUE(frameAt(3.0));  // just opened: smaller and see-through
+    EXPECT_NE(PixelAt(surface, {-195, 0}), open);
+    EXPECT_TRUE(frameAt(3.1)) << "still easing";
+    frameAt(3.25);
+    EXPECT_EQ(PixelAt(surface, {-195, 0}), open) << "at rest";
+    EXPECT_FALSE(frameAt(3.3));
+
+    panel.SetActive(false);
+    frameAt(4);
+    panel.SetActive(true);
+    frameAt(5, true);
+    EXPECT_EQ(PixelAt(surface, {-195, 0}), open) << "a still shows the panel open";
 }
 
 }  // namespace
