@@ -158,7 +158,8 @@ void BuildOverlays(Scene& scene, GameObject& canvas, RouletteObjects& o) {
 void BuildRouletteLayout(Scene& scene, RouletteObjects& o) {
     GameObject& canvas = scene.root();
     canvas.SetSize(kCanvas);
-    o.background = Ref<Image>(Box(canvas, "background", {0, 0}, kCanvas, palette::kMenu));
+    // White: the skin's picture shows in its own colours.
+    o.background = Ref<Image>(Box(canvas, "background", {0, 0}, kCanvas, palette::kText));
     for (int skin = 0; skin < kSkins; ++skin)
         o.backImages[skin] = std::make_shared<Sprite>(Sprite{"rouletteSkin" + std::to_string(skin), nullptr, {0.5f, 0.5f}});
     BuildLabels(canvas, o);

@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/sdl_image_codec.h"
+#include "platform/sdl/sprite_art.h"
 
 namespace vd::sdl {
 
@@ -192,7 +193,13 @@ void Painter::DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot, floa
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     if (!(fill > 0)) return;
     const PictureTexture* texture = nullptr;
-    if (image.sprite && image.sprite->picture) texture = PictureTextureOf(image.sprite->picture);
+    if (image.sprite && image.sprite->picture) {
+        texture = PictureTextureOf(image.sprite->picture);
+    } else if (image.sprite && !image.sprite->name.empty()) {
+        auto it = painted_.find(image.sprite->name);
+        if (it == painted_.end()) it = painted_.emplace(image.sprite->name, PaintNamedSprite(image.sprite->name)).first;
+        if (it->second) texture = PictureTextureOf(it->second);
+    }
     Color tint = image.color;
     tint.a *= alpha;
     const SDL_Color color = ToSdl(tint);

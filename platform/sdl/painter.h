@@ -141,6 +141,8 @@ private:
     std::map<int, TTF_Font*> fonts_;
     std::unordered_map<TextKey, TextTexture, TextHash, TextEq> texts_;
     std::unordered_map<const Picture*, PictureTexture> pictures_;
+    // The window's own pictures for named sprites without pixels (null: none of that name).
+    std::map<std::string, std::shared_ptr<const Picture>, std::less<>> painted_;
 };
 
 }  // namespace vd::sdl
