@@ -1,6 +1,7 @@
 // Notifications end to end: a vandoro client against a real vandoro-server. A new player's
 // welcome waits unread and the bell blinks until it is read; a prize won in a tournament writes
-// a personal note, and the bell blinks again until that one is read too.
+// a personal note, and the bell blinks again until that one is read too. The code refer-and-earn
+// shows is the account's own.
 
 #include <chrono>
 #include <filesystem>
@@ -15,6 +16,8 @@
 
 #include "integration/child_process.h"
 #include "integration/e2e_support.h"
+#include "server/server.h"
+#include "server/store.h"
 
 namespace vd::test {
 namespace {
@@ -104,9 +107,19 @@ TEST_F(NotificationsEndToEnd, TheBellBlinksForAWelcomeAndAPrizeUntilEachIsRead) 
     EXPECT_THAT(ReadNewest(client), HasSubstr("Congratulations! You won ₹"));
     EXPECT_EQ(BellLooks(client, 4), std::set<std::string>{"notifyBell"});
 
-    Steer(client, {"quit"});
+    // The code refer-and-earn shows and copies is the account's own.
+    const auto refer = Path("refer.json");
+    Steer(client, {"call ClickReferEarnBtn", "dump " + refer.string(), "quit"});
+    const std::string code =
+        AwaitInFile(refer, [](const std::string& dump) { return DumpedText(dump, "referCopyTxt"); }, 20s);
     EXPECT_EQ(client.WaitExit(30s), 0) << client.errors();
     EXPECT_THAT(server.output() + server.errors(), HasSubstr("event NotificationsRead"));
+    server::Store store;
+    ASSERT_TRUE(store.Open((Path("server") / server::kServerStoreFile).string()));
+    auto st = store.Prepare("SELECT referral_code FROM accounts WHERE mobile = '9876500042'");
+    ASSERT_TRUE(st.Next());
+    EXPECT_EQ(code, st.Text(0));
+    EXPECT_FALSE(code.empty());
 }
 
 }  // namespace

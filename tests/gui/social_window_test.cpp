@@ -1,0 +1,76 @@
+// The inbox and the bell in a real window: the bell's two looks in their colours as the alarm
+// blinks, the rows one under the other on the inbox, and a click on a row's view button
+// opening its message.
+
+#include <cmath>
+
+#include "scene/layout_kit.h"
+#include "tests/gui/gui_support.h"
+#include "tests/unit/scene/ludo_fixture.h"
+
+namespace vd::sdl {
+namespace {
+
+using namespace gui;
+
+class InboxOnScreen : public vd::test::LudoFixture {
+protected:
+    void SetUp() override {
+        if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
+        WindowOptions options;
+        options.title = "inbox window test";
+        window = std::make_unique<Window>(options);
+        ASSERT_TRUE(window->ok()) << window->error();
+        LudoValues::instance().email = "9876543210@vandoro.test";
+        Start();
+        wire->Up();
+        Frame();
+        objects().loginScreen->SetActive(false);  // signed in: the home screen is up
+        objects().loadingImg->SetActive(false);
+    }
+    void TearDown() override { ludo.reset(); }
+    Rgba Pixel(Vec2 at) {
+        const auto shot = Capture(*window, ludo->root());
+        return shot ? At(*shot, at) : Rgba{-1, -1, -1, -1};
+    }
+
+    std::unique_ptr<Window> window;
+};
+
+bool IsColour(Rgba px, Color c) {
+    return std::abs(px.r - c.r * 255) < 14 && std::abs(px.g - c.g * 255) < 14 && std::abs(px.b - c.b * 255) < 14;
+}
+
+TEST_F(InboxOnScreen, TheBellBlinksInItsTwoColoursAndTheRowsOpenTheirMessages) {
+    namespace palette = layout::palette;
+    const Vec2 bell = objects().notifyButton.object->position();
+    EXPECT_TRUE(IsColour(Pixel(bell), palette::kGold)) << "at rest";
+
+    // Two thirds of a second per look, the resting one first: the alarm look after 1.34 s.
+    wire->Event("NotificationsAlarm", R"({"alarm":"yes"})");
+    Frames(81, 1.0 / 60);
+    EXPECT_TRUE(IsColour(Pixel(bell), palette::kAlert)) << "the alarm look";
+    Frames(40, 1.0 / 60);
+    EXPECT_TRUE(IsColour(Pixel(bell), palette::kGold));
+
+    window->Draw(ludo->root());
+    ClickScene(bell);
+    window->PollEvents(ludo->root(), ludo->events());
+    ASSERT_TRUE(objects().notifyPanel->activeSelf()) << "the click opened the inbox";
+    wire->Event("GetNotifications", R"({"id":1,"message":"Welcome","created_at":"2024-05-01 10:00","forYou":"you"})");
+    wire->Event("GetNotifications", R"({"id":2,"message":"Your prize","created_at":"2024-05-02 10:00","forYou":"you"})");
+    Frame();
+    const auto& rows = ludo->inbox().rows();
+    ASSERT_EQ(rows.size(), 2u);
+    for (GameObject* row : rows) EXPECT_TRUE(IsColour(Pixel(row->position() + Vec2{-200, -35}), palette::kRow));
+    EXPECT_GT(rows[0]->position().y, rows[1]->position().y);
+
+    ClickScene(rows[1]->Find("ViewBtn")->position());
+    window->PollEvents(ludo->root(), ludo->events());
+    EXPECT_TRUE(objects().notifyViewPanel->activeSelf());
+    EXPECT_EQ(objects().notifyVerifyDesTxt->text, "Your prize");
+    EXPECT_EQ(CountSent("NotificationsRead"), 1);
+}
+
+}  // namespace
+}  // namespace vd::sdl
