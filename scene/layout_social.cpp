@@ -173,8 +173,9 @@ void BuildSocial(Scene& scene, GameObject& canvas, LudoScene& s) {
     BuildInvitations(scene, s);
 
     // The copy notice stands over every panel.
-    s.copiedPanel = &Box(canvas, "copiedPanel", {0, -330}, {240, 64}, {0.1f, 0.1f, 0.12f, 0.9f}, false);
-    Label(*s.copiedPanel, "Text", {0, 0}, {240, 64}, "Copied", 24);
+    // Low on the screen, clear of the panels' buttons and of the board's local corner.
+    s.copiedPanel = &Box(canvas, "copiedPanel", {0, -440}, {240, 56}, {0.1f, 0.1f, 0.12f, 0.9f}, false);
+    Label(*s.copiedPanel, "Text", {0, 0}, {240, 56}, "Copied", 24);
 }
 
 }  // namespace vd::layout

@@ -3,6 +3,7 @@
 // opening its message.
 
 #include <cmath>
+#include <cstdlib>
 
 #include "scene/layout_kit.h"
 #include "tests/gui/gui_support.h"
@@ -44,6 +45,7 @@ bool IsColour(Rgba px, Color c) {
 TEST_F(InboxOnScreen, TheBellBlinksInItsTwoColoursAndTheRowsOpenTheirMessages) {
     namespace palette = layout::palette;
     const Vec2 bell = objects().notifyButton.object->position();
+    if (const char* keep = std::getenv("VANDORO_KEEP_SCREENSHOT")) window->Screenshot(ludo->root(), keep);
     EXPECT_TRUE(IsColour(Pixel(bell), palette::kGold)) << "at rest";
 
     // Two thirds of a second per look, the resting one first: the alarm look after 1.34 s.
