@@ -46,7 +46,18 @@ constexpr int Cell(int seat, int routeIndex) {
 // The cell where a seat's tokens enter the track (route index 0).
 constexpr int StartCell(int seat) { return Cell(seat, 0); }
 
+// Safe cells, where no token is captured: the four start cells and the four star cells eight
+// steps past them (9, 22, 35, 48).
+inline constexpr int kStarSteps = 8;
+constexpr bool IsSafeCell(int cell) {
+    if (cell < 0 || cell >= kTrackCells) return false;
+    for (int seat = 0; seat < kSeats; ++seat)
+        if (cell == StartCell(seat) || cell == (StartCell(seat) + kStarSteps) % kTrackCells) return true;
+    return false;
+}
+
 static_assert(Cell(1, 0) == 14 && Cell(1, 50) == 12 && Cell(1, 51) == 58);
+static_assert(IsSafeCell(9) && IsSafeCell(48) && IsSafeCell(1) && !IsSafeCell(10) && !IsSafeCell(52));
 static_assert(Cell(3, 56) == 75 && Cell(0, 50) == 51);
 
 }  // namespace vd::routes

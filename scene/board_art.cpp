@@ -124,10 +124,14 @@ SpriteRef DieFace(int pips) {
 
 SpriteRef TokenDisc() {
     static const SpriteRef disc = Paint("token", 32, [](float x, float y) {
-        const float d = Distance(x, y, 0.5f, 0.5f);
-        if (d > 0.47f) return kClear;
-        if (d > 0.38f) return Rgba{0.55f, 0.55f, 0.55f, 1};
-        if (d < 0.16f) return Rgba{0.8f, 0.8f, 0.8f, 1};
+        const float d = Distance(x, y, 0.47f, 0.46f);
+        if (d > 0.43f) {
+            // A soft shadow falling to the lower right (black stays black under any tint).
+            const float s = Distance(x, y, 0.53f, 0.54f);
+            return s < 0.44f ? Rgba{0, 0, 0, 0.35f * (1 - s / 0.44f) + 0.1f} : kClear;
+        }
+        if (d > 0.35f) return Rgba{0.55f, 0.55f, 0.55f, 1};
+        if (d < 0.15f) return Rgba{0.8f, 0.8f, 0.8f, 1};
         return kWhite;
     });
     return disc;
@@ -149,6 +153,21 @@ SpriteRef BotFace(int i) {
 SpriteRef SeatAvatar(int seat) {
     static const auto avatars = DrawAll<kSeats>(PaintSeatAvatar);
     return avatars[static_cast<std::size_t>(std::clamp(seat, 0, kSeats - 1))];
+}
+
+SpriteRef SafeStar() {
+    static const SpriteRef star = Paint("safeStar", 40, [](float x, float y) {
+        // A five-pointed star: folded into one half-point (tip along +x, notch at 36 degrees),
+        // a point is inside when it lies on the centre's side of the edge from tip to notch.
+        constexpr float kPi = 3.14159265f, kHalf = kPi / 5, kTip = 0.47f, kNotch = 0.19f;
+        const float dx = x - 0.5f, dy = 0.5f - y;
+        const float d = std::hypot(dx, dy);
+        const float phi = std::fabs(std::fmod(std::atan2(dx, dy) + 2 * kPi + kHalf, 2 * kHalf) - kHalf);
+        const float px = d * std::cos(phi), py = d * std::sin(phi);
+        const float nx = kNotch * std::cos(kHalf) - kTip, ny = kNotch * std::sin(kHalf);
+        return nx * py - ny * (px - kTip) >= 0 ? kWhite : kClear;
+    });
+    return star;
 }
 
 SpriteRef EmptySlot() {

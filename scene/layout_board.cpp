@@ -11,6 +11,7 @@
 #include <string>
 
 #include "match/board.h"
+#include "routes/routes.h"
 #include "scene/board_art.h"
 #include "scene/layout_kit.h"
 
@@ -56,6 +57,9 @@ void BuildCells(GameObject& board, LudoScene& s) {
             color = palette::kSeat[cell / 13];  // a start cell
         }
         s.boardObjects[cell] = &Box(board, Indexed("boardObjects", cell), CellPosition(cell), {kCell - 2, kCell - 2}, color);
+        if (routes::IsSafeCell(cell) && cell % 13 != 1)  // the star cells; start cells show their seat's colour
+            Box(*s.boardObjects[cell], "safeStar", {0, 0}, {kCell - 8, kCell - 8}, {0.72f, 0.62f, 0.40f, 1}).Get<Image>()->sprite =
+                SafeStar();
     }
 }
 

@@ -3,20 +3,7 @@
 #include <algorithm>
 
 namespace vd::server::rules {
-namespace {
-
-constexpr int kStarSteps = 8;  // a safe cell this far past every start cell
-
-}  // namespace
-
-bool IsSafeCell(int cell) {
-    if (cell < 0 || cell >= routes::kTrackCells) return false;
-    for (int seat = 0; seat < kSeats; ++seat) {
-        const int start = routes::StartCell(seat);
-        if (cell == start || cell == (start + kStarSteps) % routes::kTrackCells) return true;
-    }
-    return false;
-}
+bool IsSafeCell(int cell) { return routes::IsSafeCell(cell); }
 
 Board::Board(int seats) : seats_(std::clamp(seats, 2, kSeats)) {}
 
