@@ -233,7 +233,8 @@ int Program::Run() {
         }
         display_ = std::make_unique<WindowDisplay>(*window_);
         platform_->ShareThroughPanel();
-        window_->SetOverlay(&platform_->sharePanel().root(), &platform_->sharePanel().events());
+        window_->SetOverlay(&platform_->sharePanel().root(), &platform_->sharePanel().events(),
+                            [this] { platform_->sharePanel().Cancel(); });
         auto sdlAudio = std::make_unique<SdlAudioDevice>(AssetsDir());
         if (sdlAudio->ok()) {
             audio_ = std::move(sdlAudio);

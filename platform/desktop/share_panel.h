@@ -31,6 +31,10 @@ public:
 
     void Open(const ShareRequest& request, ShareSheet::Done done);
     bool isOpen() const { return root_.activeSelf(); }
+    // The phone's back button: closes an open panel as its Cancel button does.
+    void Cancel() {
+        if (isOpen()) Finish(ShareResult::NotShared, {});
+    }
 
     // What the window draws and presses.
     GameObject& root() { return root_; }

@@ -32,6 +32,7 @@ struct Window::Impl {
     bool dragged = false;           // the press has moved a draggable control
     GameObject* overlay = nullptr;  // drawn over the scene; takes the input while active
     EventSystem* overlayEvents = nullptr;
+    std::function<void()> overlayBack;
     // A drag over a scrolling list moves the list instead of tapping what it started on.
     GameObject* dragList = nullptr;  // the list under the finger when it went down
     Vec2 pressPoint{};
@@ -177,9 +178,10 @@ Window::~Window() { impl_->Close(); }
 bool Window::ok() const { return impl_->painter != nullptr; }
 const std::string& Window::error() const { return impl_->error; }
 
-void Window::SetOverlay(GameObject* root, EventSystem* events) {
+void Window::SetOverlay(GameObject* root, EventSystem* events, std::function<void()> back) {
     impl_->overlay = root && events ? root : nullptr;
     impl_->overlayEvents = impl_->overlay ? events : nullptr;
+    impl_->overlayBack = impl_->overlay ? std::move(back) : nullptr;
     impl_->pressed = nullptr;
 }
 
@@ -267,7 +269,8 @@ WindowInput Window::PollEvents(GameObject& sceneRoot, EventSystem& sceneEvents) 
                 break;
             case SDLK_ESCAPE:
             case SDLK_AC_BACK:
-                input.back = true;
+                if (overlaid && impl_->overlayBack) impl_->overlayBack();
+                else input.back = true;
                 break;
             case SDLK_v:
                 if (e.key.keysym.mod & KMOD_CTRL) {

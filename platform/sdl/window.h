@@ -16,6 +16,7 @@
 // the same as the one on screen leaves the window as it is (painter.h), so an unchanging panel
 // costs the walk of its tree and no rasterising.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -61,8 +62,9 @@ public:
     // `events`; typing goes to the focused input field.
     WindowInput PollEvents(GameObject& root, EventSystem& events);
     // A tree drawn over every scene (the device's share panel). While its root is active it
-    // takes the taps and the typing, pressed through its own `events`; null removes it.
-    void SetOverlay(GameObject* root, EventSystem* events);
+    // takes the taps, the typing and the back button (`back`, when given, instead of the
+    // scene's), pressed through its own `events`; null removes it.
+    void SetOverlay(GameObject* root, EventSystem* events, std::function<void()> back = {});
     // Draws one frame of `root` and shows it.
     void Draw(const GameObject& root);
     // Draws `root` and reads the frame back as the canvas sees it (540 × 960 pixels).

@@ -52,6 +52,19 @@ TEST_F(SharePanelWindowTest, TheOpenPanelCoversTheSceneAndTakesItsTaps) {
     ClickScene(copy);  // closed: the scene has the taps again
     window->PollEvents(canvas, events);
     EXPECT_EQ(scenePresses, 1);
+
+    // The back button closes an open panel as Cancel does, and reaches the scene otherwise.
+    window->SetOverlay(&panel.root(), &panel.events(), [&] { panel.Cancel(); });
+    SDL_Event escape{};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    panel.Open({"again", "", ""}, [&](ShareResult r, std::string app) { answer = std::string(ShareResultName(r)) + app; });
+    Push(escape);
+    EXPECT_FALSE(window->PollEvents(canvas, events).back) << "the panel took it";
+    EXPECT_FALSE(panel.isOpen());
+    EXPECT_EQ(answer, "NotShared");
+    Push(escape);
+    EXPECT_TRUE(window->PollEvents(canvas, events).back);
     window->SetOverlay(nullptr, nullptr);
 }
 

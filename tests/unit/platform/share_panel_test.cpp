@@ -61,6 +61,16 @@ TEST_F(SharePanelTest, EachButtonAnswersAndCloses) {
     }
 }
 
+TEST_F(SharePanelTest, CancelClosesAnOpenPanelOnceAndIgnoresAClosedOne) {
+    panel.Cancel();
+    EXPECT_TRUE(answers.empty());
+    Share("text");
+    panel.Cancel();
+    panel.Cancel();
+    EXPECT_FALSE(panel.isOpen());
+    EXPECT_EQ(answers, std::vector<std::string>{"NotShared:"});
+}
+
 TEST_F(SharePanelTest, ANewShareClosesTheOpenOneAndAnswersEachOnce) {
     Share("first");
     Share("second");
