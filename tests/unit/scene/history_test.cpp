@@ -11,10 +11,7 @@ class HistoryTest : public LudoFixture {
 protected:
     void SetUp() override {
         LudoValues::instance().email = "9876543210@vandoro.test";
-        Start();
-        wire->Up();
-        Frame();
-        wire->Clear();
+        StartLinked();
     }
     std::string Run(std::string_view op) {
         EXPECT_TRUE(ludo->operations().Run(op));

@@ -61,6 +61,14 @@ protected:
         Make().Start();
         return *ludo;
     }
+    // Started, with the link up and its first frame run; what that sent is forgotten.
+    LudoManager& StartLinked() {
+        Start();
+        wire->Up();
+        Frame();
+        wire->Clear();
+        return *ludo;
+    }
 
     // One frame as the program's loop runs it.
     void Frame(double dt = kFrame) {

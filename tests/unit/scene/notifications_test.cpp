@@ -12,10 +12,7 @@ class NotificationsTest : public LudoFixture {
 protected:
     void SetUp() override {
         LudoValues::instance().email = kEmail;
-        Start();
-        wire->Up();
-        Frame();
-        wire->Clear();
+        StartLinked();
     }
     void Press(GameObject& object) {
         ASSERT_TRUE(ludo->events().Press(object)) << object.path();

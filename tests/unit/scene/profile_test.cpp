@@ -12,10 +12,7 @@ namespace {
 class ProfileTest : public LudoFixture {
 protected:
     void SetUp() override {
-        Start();
-        wire->Up();
-        Frame();
-        wire->Clear();
+        StartLinked();
         LudoValues& p = LudoValues::instance();
         p.email = "9876543210@vandoro.test";
         p.mobile = "9876543210";

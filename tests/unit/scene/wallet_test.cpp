@@ -12,10 +12,7 @@ namespace {
 class WalletTest : public LudoFixture {
 protected:
     void SetUp() override {
-        Start();
-        wire->Up();
-        Frame();
-        wire->Clear();
+        StartLinked();
     }
     void Deliver(std::string event, std::string data) {
         wire->Event(std::move(event), std::move(data));

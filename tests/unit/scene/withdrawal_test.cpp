@@ -11,10 +11,7 @@ namespace {
 class WithdrawalTest : public LudoFixture {
 protected:
     void SetUp() override {
-        Start();
-        wire->Up();
-        Frame();
-        wire->Clear();
+        StartLinked();
         LudoValues& p = LudoValues::instance();
         p._id = "u-17";
         p.email = "9876543210@vandoro.test";
