@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "platform/desktop/panel_kit.h"
 
 namespace vd {
 namespace {
@@ -27,22 +28,11 @@ float AllowedAspect(const CropSettings& s, float wanted) {
     return aspect;
 }
 
-GameObject& Box(GameObject& parent, std::string name, Vec2 position, Vec2 size, Color color) {
-    GameObject& o = parent.CreateChild(std::move(name));
-    o.SetLocalPosition(position);
-    o.SetSize(size);
-    o.Add<Image>().color = color;
-    return o;
-}
+using desktop::Box;
 
-GameObject& Caption(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::string text) {
-    GameObject& o = parent.CreateChild(std::move(name));
-    o.SetLocalPosition(position);
-    o.SetSize(size);
-    Text& t = o.Add<Text>();
-    t.text = std::move(text);
-    t.fontSize = 22;
-    return o;
+// The screen's captions, all of one size.
+Text& Caption(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::string text) {
+    return desktop::Label(parent, std::move(name), position, size, std::move(text), 22);
 }
 
 }  // namespace
@@ -186,7 +176,7 @@ void DesktopImageCropper::Open(std::shared_ptr<const Picture> image, const CropS
     s->frame->Add<Button>().onDrag = [raw](Vec2 d) { raw->Move(d); };
     s->handle = &Box(screen, "cropHandle", {}, {kHandle, kHandle}, {1, 0.82f, 0.3f, 1});
     s->handle->Add<Button>().onDrag = [raw](Vec2 d) { raw->Resize(d); };
-    s->size = Caption(screen, "cropSizeTxt", {0, -370}, {300, 36}, "").Get<Text>();
+    s->size = &Caption(screen, "cropSizeTxt", {0, -370}, {300, 36}, "");
     GameObject& cropBtn = Box(screen, "cropDone", {-110, -430}, {200, 56}, {0.16f, 0.62f, 0.34f, 1});
     cropBtn.Add<Button>().AddListener([this] { Finish(true); });
     Caption(cropBtn, "Text", {0, 0}, {200, 56}, "Crop");

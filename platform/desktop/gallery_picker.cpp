@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "platform/desktop/panel_kit.h"
 #include "platform/desktop/spawn.h"
 
 namespace vd {
@@ -180,51 +181,34 @@ GameObject* DesktopGalleryPicker::LiveScreen() const {
 
 namespace {
 
-GameObject& Panel(GameObject& parent, std::string name, Vec2 position, Vec2 size, Color color) {
-    GameObject& o = parent.CreateChild(std::move(name));
-    o.SetLocalPosition(position);
-    o.SetSize(size);
-    o.Add<Image>().color = color;
-    return o;
-}
-
-Text& Words(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::string text, int fontSize,
-            Color color = {1, 1, 1, 1}) {
-    GameObject& o = parent.CreateChild(std::move(name));
-    o.SetLocalPosition(position);
-    o.SetSize(size);
-    Text& t = o.Add<Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.color = color;
-    return t;
-}
+using desktop::Box;
+using desktop::Label;
 
 }  // namespace
 
 void DesktopGalleryPicker::OpenScreen(GameObject& root, std::string_view title, std::string_view mimeType,
                                       std::function<void(std::string)> done) {
-    GameObject& screen = Panel(root, "galleryPicker", {0, 0}, {540, 960}, {0.08f, 0.08f, 0.1f, 1});
-    Words(screen, "galleryTitle", {0, 420}, {500, 50}, std::string(title), 30);
+    GameObject& screen = Box(root, "galleryPicker", {0, 0}, {540, 960}, {0.08f, 0.08f, 0.1f, 1});
+    Label(screen, "galleryTitle", {0, 420}, {500, 50}, std::string(title), 30);
     const auto files = PictureFiles(folders_, mimeType, kShownFiles);
-    if (files.empty()) Words(screen, "galleryEmpty", {0, 300}, {500, 40}, "No pictures in the picture folders", 20);
+    if (files.empty()) Label(screen, "galleryEmpty", {0, 300}, {500, 40}, "No pictures in the picture folders", 20);
     for (std::size_t i = 0; i < files.size(); ++i) {
-        GameObject& row = Panel(screen, "galleryFile[" + std::to_string(i) + "]", {0, 340 - 78.0f * float(i)},
+        GameObject& row = Box(screen, "galleryFile[" + std::to_string(i) + "]", {0, 340 - 78.0f * float(i)},
                                 {500, 68}, {0.2f, 0.2f, 0.26f, 1});
-        Words(row, "Text", {0, 0}, {480, 68}, files[i].filename().string(), 22);
+        Label(row, "Text", {0, 0}, {480, 68}, files[i].filename().string(), 22);
         row.Add<Button>().AddListener([this, path = files[i].string()] { FinishScreen(path); });
     }
-    GameObject& field = Panel(screen, "galleryPath", {-60, -300}, {380, 60}, {1, 1, 1, 1});
+    GameObject& field = Box(screen, "galleryPath", {-60, -300}, {380, 60}, {1, 1, 1, 1});
     field.Add<InputField>().characterLimit = 1024;
     field.Add<Text>() = Text{"Or type a path", {0.1f, 0.1f, 0.12f, 1}, 20};
-    GameObject& open = Panel(screen, "galleryOpen", {195, -300}, {110, 60}, {0.16f, 0.62f, 0.34f, 1});
-    Words(open, "Text", {0, 0}, {110, 60}, "Open", 22);
+    GameObject& open = Box(screen, "galleryOpen", {195, -300}, {110, 60}, {0.16f, 0.62f, 0.34f, 1});
+    Label(open, "Text", {0, 0}, {110, 60}, "Open", 22);
     open.Add<Button>().AddListener([this, &field] {
         const std::string typed = field.Get<InputField>()->text;
         if (!typed.empty()) FinishScreen(typed);
     });
-    GameObject& cancel = Panel(screen, "galleryCancel", {0, -400}, {300, 60}, {0.42f, 0.38f, 0.52f, 1});
-    Words(cancel, "Text", {0, 0}, {300, 60}, "Cancel", 22);
+    GameObject& cancel = Box(screen, "galleryCancel", {0, -400}, {300, 60}, {0.42f, 0.38f, 0.52f, 1});
+    Label(cancel, "Text", {0, 0}, {300, 60}, "Cancel", 22);
     cancel.Add<Button>().AddListener([this] { FinishScreen({}); });
     screen_ = &screen;
     screenDone_ = std::move(done);

@@ -1,11 +1,16 @@
 #include "platform/desktop/share_panel.h"
 
+#include "platform/desktop/panel_kit.h"
+
 #include <utility>
 
 #include "engine/log.h"
 
 namespace vd {
 namespace {
+
+using desktop::Box;
+using desktop::Label;
 
 constexpr Vec2 kCanvas{540, 960};
 constexpr Color kShade{0, 0, 0, 0.6f};
@@ -14,26 +19,6 @@ constexpr Color kInk{0.1f, 0.1f, 0.12f, 1};
 constexpr Color kAction{0.16f, 0.62f, 0.34f, 1};
 constexpr Color kQuiet{0.42f, 0.38f, 0.52f, 1};
 constexpr Color kWhite{1, 1, 1, 1};
-
-GameObject& Box(GameObject& parent, std::string name, Vec2 position, Vec2 size, Color color) {
-    GameObject& o = parent.CreateChild(std::move(name));
-    o.SetLocalPosition(position);
-    o.SetSize(size);
-    o.Add<Image>().color = color;
-    return o;
-}
-
-Text& Label(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::string text, int fontSize,
-            Color color) {
-    GameObject& o = parent.CreateChild(std::move(name));
-    o.SetLocalPosition(position);
-    o.SetSize(size);
-    Text& t = o.Add<Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.color = color;
-    return t;
-}
 
 void Action(GameObject& parent, std::string name, Vec2 position, Color color, std::string caption,
             std::function<void()> onPress) {
