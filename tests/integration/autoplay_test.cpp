@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "integration/e2e_support.h"
+#include "integration/e2e_fixture.h"
 #include "server/ledger.h"
 #include "server/server.h"
 #include "server/store.h"
@@ -37,31 +37,19 @@ start_every_minutes = 1
 bots = true
 )";
 
-class AutoplayEndToEnd : public ::testing::Test {
+class AutoplayEndToEnd : public EndToEnd {
 protected:
     void SetUp() override {
-        if (!ProgramsBuilt()) GTEST_SKIP() << "the programs are not built";
-        std::filesystem::create_directories(Path("server"));
-        std::ofstream(Path("server.toml")) << kServerSettings;
-        server = std::make_unique<ChildProcess>(
-            std::vector<std::string>{VANDORO_SERVER_BIN, "--port", "0", "--data-dir", Path("server").string(), "--config",
-                                     Path("server.toml").string()},
-            Path("server.out"), Path("server.err"));
-        const auto listening = ListeningPort(*server);
-        ASSERT_TRUE(listening) << server->errors();
-        port = *listening;
-        std::ofstream(Path("client.toml")) << "[server]\nreconnectTime = 500\n[addresses]\nsms_send_url = \"http://127.0.0.1:"
-                                           << port << "/send/\"\n";
+        EndToEnd::SetUp();
+        if (IsSkipped()) return;
+        StartServer(kServerSettings);
     }
-    std::filesystem::path Path(std::string_view name) const { return dir.path() / name; }
 
     // A fresh self-playing client signing in with `number`; with `steered` it also reads a
     // script from standard input and leaves the choice of the table to it.
     std::unique_ptr<ChildProcess> Client(const std::string& number, bool steered) {
-        std::filesystem::create_directories(Path(number));
-        std::vector<std::string> argv = {VANDORO_CLIENT_BIN, "--headless", "--autoplay", "--phone", number,
-                                         "--data-dir", Path(number).string(), "--config", Path("client.toml").string(),
-                                         "--server", "ws://127.0.0.1:" + std::to_string(port)};
+        std::vector<std::string> argv = ClientArgs(number);
+        argv.insert(argv.end(), {"--autoplay", "--phone", number});
         if (steered) argv.insert(argv.end(), {"--script", "-"});
         auto client = std::make_unique<ChildProcess>(argv, Path(number + ".out"), Path(number + ".err"), steered);
         EXPECT_TRUE(client->started());
@@ -73,11 +61,6 @@ protected:
             Path(number + ".err"), [](const std::string& log) { return Match(log, "autoplay: standings ([^\n]*)"); },
             limit);
     }
-    void StopServer() {
-        server->Signal(SIGTERM);
-        ASSERT_EQ(server->WaitExit(10s), 0) << server->errors();
-    }
-
     struct Balances {
         std::int64_t chips = -1, cash = -1, played = -1;
         bool ledgerAgrees = false;
@@ -95,10 +78,6 @@ protected:
                          server::LedgerSum(store, id, server::Purse::Cash) == b.cash;
         return b;
     }
-
-    TempDir dir;
-    std::unique_ptr<ChildProcess> server;
-    int port = 0;
 };
 
 TEST_F(AutoplayEndToEnd, TwoSelfPlayingClientsPlayAFourSeatTournamentAndArePaidByRank) {

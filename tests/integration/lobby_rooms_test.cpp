@@ -12,58 +12,25 @@
 #include <gtest/gtest.h>
 
 #include "integration/child_process.h"
-#include "integration/e2e_support.h"
+#include "integration/e2e_fixture.h"
 
 namespace vd::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-class LobbyEndToEnd : public ::testing::Test {
+class LobbyEndToEnd : public EndToEnd {
 protected:
-    void SetUp() override {
-        if (!ProgramsBuilt()) GTEST_SKIP() << "the programs are not built";
-    }
-
-    std::filesystem::path Path(std::string_view name) const { return dir.path() / name; }
-
-    // vandoro-server with `config` on a free port.
-    void StartServer(const std::string& config) {
-        std::ofstream(Path("server.toml")) << config;
-        std::filesystem::create_directories(Path("server"));
-        server = std::make_unique<ChildProcess>(
-            std::vector<std::string>{VANDORO_SERVER_BIN, "--port", "0", "--data-dir", Path("server").string(),
-                                     "--config", Path("server.toml").string()},
-            Path("server.out"), Path("server.err"));
-        const auto listening = ListeningPort(*server);
-        ASSERT_TRUE(listening) << server->errors();
-        port = *listening;
-        const std::string address = "127.0.0.1:" + std::to_string(port);
-        std::ofstream(Path("client.toml")) << "[server]\nreconnectTime = 500\n[addresses]\nsms_send_url = \"http://"
-                                           << address << "/send/\"\n";
-    }
-
     // A fresh install of the client that signs in as `number` through the code step, registers
     // and waits for its sign-up bonus on the home screen.
     std::unique_ptr<ChildProcess> SignedIn(const std::string& number, const std::string& bonus) {
         const std::string tag = "client" + number;
-        std::filesystem::create_directories(Path(tag));
-        auto client = std::make_unique<ChildProcess>(
-            std::vector<std::string>{VANDORO_CLIENT_BIN, "--headless", "--data-dir", Path(tag).string(), "--config",
-                                     Path("client.toml").string(), "--server", "ws://127.0.0.1:" + std::to_string(port),
-                                     "--script", "-"},
-            Path(tag + ".out"), Path(tag + ".err"), true);
+        std::vector<std::string> argv = ClientArgs(tag);
+        argv.insert(argv.end(), {"--script", "-"});
+        auto client = std::make_unique<ChildProcess>(argv, Path(tag + ".out"), Path(tag + ".err"), true);
         EXPECT_TRUE(client->started());
         SignUp(*client, port, number, "Player" + number.substr(6), bonus);
         return client;
-    }
-
-    // The client's scene once the commands before it have run.
-    std::string Dump(ChildProcess& client, std::chrono::seconds limit = 30s) {
-        const auto path = Path("dump" + std::to_string(++dumps) + ".json");
-        Steer(client, {"dump " + path.string()});
-        // The client writes a dump beside its place and moves it there whole.
-        return AwaitInFile(path, [](const std::string& text) { return text; }, limit);
     }
 
     // Quits the client and expects every one of its waits to have held.
@@ -71,11 +38,6 @@ protected:
         client.Send("quit");
         EXPECT_EQ(client.WaitExit(30s), 0) << client.errors();
     }
-
-    TempDir dir;
-    std::unique_ptr<ChildProcess> server;
-    int port = 0;
-    int dumps = 0;
 };
 
 // "mm:ss" in seconds, or -1.
@@ -85,10 +47,10 @@ int SecondsOf(const std::string& timer) {
 }
 
 TEST_F(LobbyEndToEnd, ASignedInPlayerJoinsATournamentPaysItsFeeAndCountsDownToItsStart) {
-    StartServer(
+    ASSERT_NO_FATAL_FAILURE(StartServer(
         "[account]\nsignup_bonus = 50\n"
         "[[tournament]]\nname = \"1v1 Battle\"\nplayers = 2\nentry = 10\nprizes = [18]\nstart_every_minutes = 1\n"
-        "bots = true\n");
+        "bots = true\n"));
     auto client = SignedIn("9811100001", "₹50");
     Steer(*client, {"press tournamentTile", "wait-for lobbyTableObj[0] active 10",
                     "wait-text lobbyTableObj[0]/name 1v1 Battle", "wait-text lobbyTableObj[0]/EntryAmt ₹10"});
@@ -122,7 +84,7 @@ TEST_F(LobbyEndToEnd, ASignedInPlayerJoinsATournamentPaysItsFeeAndCountsDownToIt
 }
 
 TEST_F(LobbyEndToEnd, ARoomMadeByOnePlayerIsJoinedByASecondWithItsNumber) {
-    StartServer("[account]\nsignup_bonus = 50\n");
+    ASSERT_NO_FATAL_FAILURE(StartServer("[account]\nsignup_bonus = 50\n"));
     auto creator = SignedIn("9822200001", "₹50");
     auto friendClient = SignedIn("9822200002", "₹50");
 

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "integration/child_process.h"
-#include "integration/e2e_support.h"
+#include "integration/e2e_fixture.h"
 #include "server/server.h"
 #include "server/store.h"
 
@@ -31,31 +31,13 @@ constexpr const char* kServerConfig =
     "[[tournament]]\nname = \"1v1 Battle\"\nplayers = 2\nentry = 0\nprizes = [5, 3]\nstart_every_minutes = 1\n"
     "bots = true\n";
 
-class NotificationsEndToEnd : public ::testing::Test {
+class NotificationsEndToEnd : public EndToEnd {
 protected:
-    void SetUp() override {
-        if (!ProgramsBuilt()) GTEST_SKIP() << "the programs are not built";
-        std::filesystem::create_directories(Path("server"));
-        std::filesystem::create_directories(Path("client"));
-        std::ofstream(Path("server.toml")) << kServerConfig;
-    }
-    std::filesystem::path Path(std::string_view name) const { return dir.path() / name; }
-
-    // Returns once the client has run every line sent before, or the time is up.
-    bool Caught(ChildProcess& client, std::chrono::seconds limit) {
-        const auto file = Path("sync" + std::to_string(dumps_++) + ".json");
-        Steer(client, {"dump " + file.string()});
-        return !AwaitInFile(file, [](const std::string& dump) { return dump.empty() ? std::string() : dump; }, limit).empty();
-    }
     // The bell's looks seen in `count` scene dumps taken a quarter second apart.
     std::set<std::string> BellLooks(ChildProcess& client, int count) {
         std::set<std::string> looks;
         for (int i = 0; i < count; ++i) {
-            const auto file = Path("dump" + std::to_string(dumps_++) + ".json");
-            Steer(client, {"dump " + file.string()});
-            const std::string look = AwaitInFile(
-                file, [](const std::string& dump) { return Match(dump, R"re(/notifyButton"[^}]*"sprite":"([^"]+)")re"); },
-                10s);
+            const std::string look = Match(Dump(client, 10s), R"re(/notifyButton"[^}]*"sprite":"([^"]+)")re");
             if (!look.empty()) looks.insert(look);
             std::this_thread::sleep_for(250ms);
         }
@@ -63,7 +45,7 @@ protected:
     }
     // Opens the inbox on the personal tab and views its newest row; gives that row's message.
     std::string ReadNewest(ChildProcess& client) {
-        const auto file = Path("inbox" + std::to_string(dumps_++) + ".json");
+        const auto file = Path("inbox" + std::to_string(++inboxes_) + ".json");
         Steer(client, {"press notifyButton", "press notifyBtn[1]", "wait-for notifyListObjects[0] active 10",
                        "dump " + file.string(), "press notifyListObjects[0]/ViewBtn", "press notifyViewBackBtn",
                        "press notifyBackBtn"});
@@ -71,27 +53,16 @@ protected:
             file, [](const std::string& dump) { return DumpedText(dump, "notifyListObjects[0]/Description"); }, 20s);
     }
 
-    void TearDown() override {
-        if (HasFailure()) std::cerr << ReadFile(Path("server.err")) << ReadFile(Path("client") / "vandoro.log");
-    }
-
-    TempDir dir;
-    int dumps_ = 0;
+    int inboxes_ = 0;
 };
 
 TEST_F(NotificationsEndToEnd, TheBellBlinksForAWelcomeAndAPrizeUntilEachIsRead) {
-    ChildProcess server({VANDORO_SERVER_BIN, "--port", "0", "--data-dir", Path("server").string(), "--config",
-                         Path("server.toml").string()},
-                        Path("server.out"), Path("server.err"));
-    const auto port = ListeningPort(server);
-    ASSERT_TRUE(port) << server.errors();
-    const std::string address = "127.0.0.1:" + std::to_string(*port);
-    std::ofstream(Path("client.toml")) << "[addresses]\nsms_send_url = \"http://" << address << "/send/\"\n";
-    ChildProcess client({VANDORO_CLIENT_BIN, "--headless", "--data-dir", Path("client").string(), "--config",
-                         Path("client.toml").string(), "--server", "ws://" + address, "--script", "-"},
-                        Path("client.out"), Path("client.err"), true);
+    ASSERT_NO_FATAL_FAILURE(StartServer(kServerConfig));
+    std::vector<std::string> argv = ClientArgs("client");
+    argv.insert(argv.end(), {"--script", "-"});
+    ChildProcess client(argv, Path("client.out"), Path("client.err"), true);
     ASSERT_TRUE(client.started());
-    SignUp(client, *port, "9876500042", "Player0042", "₹50");
+    SignUp(client, port, "9876500042", "Player0042", "₹50");
 
     // The welcome waits unread: the bell shows both its looks in turn.
     EXPECT_EQ(BellLooks(client, 8), (std::set<std::string>{"notifyBell", "notifyBellAlarm"})) << client.errors();
@@ -101,7 +72,7 @@ TEST_F(NotificationsEndToEnd, TheBellBlinksForAWelcomeAndAPrizeUntilEachIsRead) 
     // A tournament match; whichever rank the player takes pays.
     Steer(client, {"call OnlinePlayer", "wait-for lobbyTableObj[0] active 20", "press lobbyTableObj[0]/play",
                    "wait-for GameOverPanel active 100"});
-    ASSERT_TRUE(Caught(client, 110s)) << "no result screen\n" << client.errors();
+    ASSERT_FALSE(Dump(client, 110s).empty()) << "no result screen\n" << client.errors();
     EXPECT_EQ(BellLooks(client, 8), (std::set<std::string>{"notifyBell", "notifyBellAlarm"})) << client.errors();
     Steer(client, {"call ClickBackMenu"});
     EXPECT_THAT(ReadNewest(client), HasSubstr("Congratulations! You won ₹"));
@@ -113,7 +84,7 @@ TEST_F(NotificationsEndToEnd, TheBellBlinksForAWelcomeAndAPrizeUntilEachIsRead) 
     const std::string code =
         AwaitInFile(refer, [](const std::string& dump) { return DumpedText(dump, "referCopyTxt"); }, 20s);
     EXPECT_EQ(client.WaitExit(30s), 0) << client.errors();
-    EXPECT_THAT(server.output() + server.errors(), HasSubstr("event NotificationsRead"));
+    EXPECT_THAT(server->output() + server->errors(), HasSubstr("event NotificationsRead"));
     server::Store store;
     ASSERT_TRUE(store.Open((Path("server") / server::kServerStoreFile).string()));
     auto st = store.Prepare("SELECT referral_code FROM accounts WHERE mobile = '9876500042'");

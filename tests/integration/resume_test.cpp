@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "integration/child_process.h"
-#include "integration/e2e_support.h"
+#include "integration/e2e_fixture.h"
 #include "integration/loopback_proxy.h"
 #include "server/ledger.h"
 #include "server/server.h"
@@ -34,32 +34,14 @@ constexpr const char* kServerConfig =
     "[match]\nduration_seconds = 50\nturn_seconds = 8\nskips_out = 10\nsearch_seconds = 1\n"
     "bot_min_delay_ms = 200\nbot_max_delay_ms = 400\n";
 
-class ResumeEndToEnd : public ::testing::Test {
+class ResumeEndToEnd : public EndToEnd {
 protected:
-    void SetUp() override {
-        if (!ProgramsBuilt()) GTEST_SKIP() << "the programs are not built";
-        std::filesystem::create_directories(Path("server"));
-        std::filesystem::create_directories(Path("client"));
-        std::ofstream(Path("server.toml")) << kServerConfig;
-    }
-    std::filesystem::path Path(std::string_view name) const { return dir.path() / name; }
-
-    std::unique_ptr<ChildProcess> Server(std::uint16_t port, std::string_view tag) {
-        return std::make_unique<ChildProcess>(
-            std::vector<std::string>{VANDORO_SERVER_BIN, "--port", std::to_string(port), "--data-dir",
-                                     Path("server").string(), "--config", Path("server.toml").string()},
-            Path(std::string(tag) + ".out"), Path(std::string(tag) + ".err"));
-    }
     // The client plays by itself on `link`; its text messages go to the server's stand-in.
     std::unique_ptr<ChildProcess> Client(int link, int server) {
-        std::ofstream(Path("client.toml")) << "[server]\nreconnectTime = 500\n[addresses]\nsms_send_url = "
-                                              "\"http://127.0.0.1:"
-                                           << server << "/send/\"\n";
-        return std::make_unique<ChildProcess>(
-            std::vector<std::string>{VANDORO_CLIENT_BIN, "--headless", "--autoplay", "--phone", "9876512345",
-                                     "--data-dir", Path("client").string(), "--config", Path("client.toml").string(),
-                                     "--server", "ws://127.0.0.1:" + std::to_string(link), "--quit-after", "170"},
-            Path("client.out"), Path("client.err"));
+        WriteClientSettings(server);
+        std::vector<std::string> argv = ClientArgs("client", link);
+        argv.insert(argv.end(), {"--autoplay", "--phone", "9876512345", "--quit-after", "170"});
+        return std::make_unique<ChildProcess>(argv, Path("client.out"), Path("client.err"));
     }
     std::string ClientLog() const { return ReadFile(Path("client") / "vandoro.log"); }
 
@@ -73,17 +55,16 @@ protected:
         }
         return {};
     }
-
-    TempDir dir;
 };
 
 TEST_F(ResumeEndToEnd, ACutLinkRejoinsTheSameMatchAndGetsItsTurnBack) {
-    auto server = Server(0, "server");
-    const auto port = ListeningPort(*server);
-    ASSERT_TRUE(port) << server->errors();
-    LoopbackProxy proxy(static_cast<std::uint16_t>(*port));
+    server = LaunchServer(kServerConfig);
+    const auto listening = ListeningPort(*server);
+    ASSERT_TRUE(listening) << server->errors();
+    port = *listening;
+    LoopbackProxy proxy(static_cast<std::uint16_t>(port));
     ASSERT_TRUE(proxy.ok());
-    auto client = Client(proxy.port(), *port);
+    auto client = Client(proxy.port(), port);
     const auto serverLog = [&] { return server->output() + server->errors(); };
 
     // At the table: the client rolls on its turns.
@@ -111,17 +92,18 @@ TEST_F(ResumeEndToEnd, ACutLinkRejoinsTheSameMatchAndGetsItsTurnBack) {
 }
 
 TEST_F(ResumeEndToEnd, AServerRestartedMidMatchLosesTheMatchButNotTheBalances) {
-    auto server = Server(0, "first-server");
-    const auto port = ListeningPort(*server);
-    ASSERT_TRUE(port) << server->errors();
-    auto client = Client(*port, *port);
+    server = LaunchServer(kServerConfig, 0, "first-server");
+    const auto listening = ListeningPort(*server);
+    ASSERT_TRUE(listening) << server->errors();
+    port = *listening;
+    auto client = Client(port, port);
     const auto serverLog = [&] { return server->output() + server->errors(); };
     ASSERT_FALSE(Await(serverLog, R"(connection (\d+) event CLICK)", 60s).empty()) << client->errors();
 
     // A crash, not a clean stop: whatever the store had committed must survive it.
     server->Signal(SIGKILL);
     ASSERT_TRUE(server->WaitExit(10s));
-    server = Server(static_cast<std::uint16_t>(*port), "second-server");
+    server = LaunchServer(kServerConfig, port, "second-server");
     ASSERT_TRUE(ListeningPort(*server)) << server->errors();
     // The match went with the old process: the client is sent back to the menu, signed in
     // again on the same account, and starts a new search.

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "integration/e2e_support.h"
+#include "integration/e2e_fixture.h"
 #include "server/ledger.h"
 #include "server/server.h"
 #include "server/store.h"
@@ -19,30 +19,15 @@ using namespace std::chrono_literals;
 
 constexpr const char* kNumber = "9876500021";
 
-class RouletteEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!ProgramsBuilt()) GTEST_SKIP() << "the programs are not built";
-        for (const char* sub : {"client", "server"}) std::filesystem::create_directories(dir.path() / sub);
-    }
-    std::filesystem::path Path(std::string_view name) const { return dir.path() / name; }
-
-    TempDir dir;
-};
+using RouletteEndToEnd = EndToEnd;
 
 TEST_F(RouletteEndToEnd, ChipsTakenToTheTableComeBackAsCreditsLeftAndWinnings) {
-    ChildProcess server({VANDORO_SERVER_BIN, "--port", "0", "--data-dir", Path("server").string()}, Path("server.out"),
-                        Path("server.err"));
-    const auto port = ListeningPort(server);
-    ASSERT_TRUE(port) << server.errors();
-    const std::string address = "127.0.0.1:" + std::to_string(*port);
-    std::ofstream(Path("client.toml")) << "[server]\nreconnectTime = 500\n[addresses]\nsms_send_url = \"http://"
-                                       << address << "/send/\"\n";
-    ChildProcess client({VANDORO_CLIENT_BIN, "--headless", "--data-dir", Path("client").string(), "--config",
-                         Path("client.toml").string(), "--server", "ws://" + address, "--script", "-"},
-                        Path("client.out"), Path("client.err"), true);
+    ASSERT_NO_FATAL_FAILURE(StartServer(""));
+    std::vector<std::string> argv = ClientArgs("client");
+    argv.insert(argv.end(), {"--script", "-"});
+    ChildProcess client(argv, Path("client.out"), Path("client.err"), true);
     ASSERT_TRUE(client.started());
-    SignUp(client, *port, kNumber, "Player0021", "₹50");
+    SignUp(client, port, kNumber, "Player0021", "₹50");
 
     const std::string table = Path("table.json").string();
     Steer(client, {"call clickRoulettePlay", "wait-for rouletteLobby active 5", "call chooseEntryFeeBtn 50",
@@ -55,8 +40,7 @@ TEST_F(RouletteEndToEnd, ChipsTakenToTheTableComeBackAsCreditsLeftAndWinnings) {
     ASSERT_EQ(left, "38") << "50 credits less 10 + 1 + 1 staked\n" << client.errors();
     Steer(client, {"wait-text playerCashTxt ₹38", "quit"});
     ASSERT_EQ(client.WaitExit(30s), 0) << client.errors();
-    server.Signal(SIGTERM);
-    ASSERT_EQ(server.WaitExit(10s), 0) << server.errors();
+    StopServer();
 
     server::Store store;
     ASSERT_TRUE(store.Open((Path("server") / server::kServerStoreFile).string()));

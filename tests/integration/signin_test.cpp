@@ -13,7 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "integration/e2e_support.h"
+#include "integration/e2e_fixture.h"
 #include "net/curl_http.h"
 #include "net/json.h"
 
@@ -26,16 +26,8 @@ using ::testing::HasSubstr;
 constexpr const char* kNumber = "9876543210";
 constexpr const char* kName = "Player3210";
 
-class SignInEndToEnd : public ::testing::Test {
+class SignInEndToEnd : public EndToEnd {
 protected:
-    void SetUp() override {
-        if (!ProgramsBuilt()) GTEST_SKIP() << "the programs are not built";
-        std::filesystem::create_directories(dir.path() / "client");
-    }
-
-    std::filesystem::path Path(std::string_view name) const { return dir.path() / name; }
-    void Write(std::string_view name, const std::string& text) const { std::ofstream(Path(name)) << text; }
-
     std::unique_ptr<ChildProcess> Client(const std::vector<std::string>& extra, std::string_view tag, bool interactive) {
         std::vector<std::string> argv = {VANDORO_CLIENT_BIN, "--headless", "--data-dir", Path("client").string()};
         argv.insert(argv.end(), extra.begin(), extra.end());
@@ -56,28 +48,19 @@ protected:
                        "wait-for loginScreen inactive 5",
                        "quit"});
     }
-
-    TempDir dir;
 };
 
 TEST_F(SignInEndToEnd, AFreshInstallRegistersWithTheTextedCodeAndTheNextStartSignsInByItself) {
-    Write("server.toml", "[account]\nsignup_bonus = 75\n");
-    std::filesystem::create_directories(Path("server"));
-    ChildProcess server({VANDORO_SERVER_BIN, "--port", "0", "--data-dir", Path("server").string(), "--config",
-                         Path("server.toml").string()},
-                        Path("server.out"), Path("server.err"));
-    const auto port = ListeningPort(server);
-    ASSERT_TRUE(port) << server.errors();
-    const std::string address = "127.0.0.1:" + std::to_string(*port);
-    Write("client.toml", "[server]\nreconnectTime = 500\n[addresses]\nsms_send_url = \"http://" + address + "/send/\"\n");
-    const std::vector<std::string> link = {"--config", Path("client.toml").string(), "--server", "ws://" + address};
+    ASSERT_NO_FATAL_FAILURE(StartServer("[account]\nsignup_bonus = 75\n"));
+    const std::vector<std::string> link = {"--config", Path("client.toml").string(), "--server",
+                                           "ws://127.0.0.1:" + std::to_string(port)};
 
     std::vector<std::string> steered = link;
     steered.insert(steered.end(), {"--script", "-"});
     auto first = Client(steered, "first", true);
     ASSERT_TRUE(first->started());
     AskForACode(*first);
-    const auto code = CodeFromOutbox(*port, std::string("91") + kNumber, 20s);
+    const auto code = CodeFromOutbox(port, std::string("91") + kNumber, 20s);
     ASSERT_TRUE(code) << "no text message in the outbox\n" << first->errors();
     Register(*first, *code, "₹75");
     ASSERT_EQ(first->WaitExit(60s), 0) << first->errors();
@@ -85,7 +68,7 @@ TEST_F(SignInEndToEnd, AFreshInstallRegistersWithTheTextedCodeAndTheNextStartSig
     // The server heard of the code only once the stand-in had taken it, and the code stays out
     // of both programs' logs.
     const std::string log = ReadFile(Path("client") / "vandoro.log");
-    const std::string serverLog = server.output() + server.errors();
+    const std::string serverLog = server->output() + server->errors();
     EXPECT_THAT(log, HasSubstr("sms: the gateway answered 200"));
     EXPECT_THAT(serverLog, HasSubstr("event SendSMS"));
     EXPECT_EQ(log.find(*code), std::string::npos);

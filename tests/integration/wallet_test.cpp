@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "core/test_object.h"
-#include "integration/e2e_support.h"
+#include "integration/e2e_fixture.h"
 #include "integration/link_harness.h"
 #include "net/curl_http.h"
 #include "net/json.h"
@@ -29,19 +29,14 @@ using namespace std::chrono_literals;
 constexpr const char* kNumber = "9876500011";
 constexpr const char* kFriend = "9876500012";
 
-class WalletEndToEnd : public ::testing::Test {
+class WalletEndToEnd : public EndToEnd {
 protected:
-    void SetUp() override {
-        if (!ProgramsBuilt()) GTEST_SKIP() << "the programs are not built";
-        for (const char* sub : {"client", "server"}) std::filesystem::create_directories(dir.path() / sub);
-    }
     void TearDown() override {
+        EndToEnd::TearDown();
         if (hadBrowser_) setenv("BROWSER", browser_.c_str(), 1);
         else unsetenv("BROWSER");
     }
 
-    std::filesystem::path Path(std::string_view name) const { return dir.path() / name; }
-    void Write(std::string_view name, const std::string& text) const { std::ofstream(Path(name)) << text; }
     // The browser the client opens addresses with: a small program that writes down each one.
     void InstallFetcher() {
         const auto fetcher = Path("fetcher");
@@ -51,29 +46,22 @@ protected:
         setenv("BROWSER", (fetcher.string() + " %s").c_str(), 1);
     }
 
-    TempDir dir;
     std::string browser_;
     bool hadBrowser_ = false;
 };
 
 TEST_F(WalletEndToEnd, DepositThroughThePaymentPageWithdrawWithinTheWinningsAndSeeItInTheHistory) {
-    Write("server.toml", "[account]\nsignup_bonus = 200\n");
-    ChildProcess server({VANDORO_SERVER_BIN, "--port", "0", "--data-dir", Path("server").string(), "--config",
-                         Path("server.toml").string()},
-                        Path("server.out"), Path("server.err"));
-    const auto port = ListeningPort(server);
-    ASSERT_TRUE(port) << server.errors();
-    const std::string address = "127.0.0.1:" + std::to_string(*port);
-    Write("client.toml", "[server]\nreconnectTime = 500\n[addresses]\nsms_send_url = \"http://" + address +
-                             "/send/\"\ndomain_url = \"" + address + "\"\n");
+    ASSERT_NO_FATAL_FAILURE(StartServer("[account]\nsignup_bonus = 200\n"));
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    WriteClientSettings(port, "domain_url = \"" + address + "\"\n");  // the payment page is the server's
     InstallFetcher();
-    ChildProcess client({VANDORO_CLIENT_BIN, "--headless", "--data-dir", Path("client").string(), "--config",
-                         Path("client.toml").string(), "--server", "ws://" + address, "--script", "-"},
-                        Path("client.out"), Path("client.err"), true);
+    std::vector<std::string> argv = ClientArgs("client");
+    argv.insert(argv.end(), {"--script", "-"});
+    ChildProcess client(argv, Path("client.out"), Path("client.err"), true);
     ASSERT_TRUE(client.started());
 
     // Registration through the code step, with the code from the server's outbox.
-    SignUp(client, *port, kNumber, "AshaRao", "₹200");
+    SignUp(client, port, kNumber, "AshaRao", "₹200");
     net::CurlHttpClient http;
     const std::string base = "http://" + address;
     Steer(client, {"call ClickReferEarnBtn", "dump " + Path("refer.json").string()});
@@ -83,7 +71,7 @@ TEST_F(WalletEndToEnd, DepositThroughThePaymentPageWithdrawWithinTheWinningsAndS
     ASSERT_FALSE(referral.empty()) << client.errors();
 
     // A friend registers with the code; their first report pays the player 5 % of 200 chips.
-    LinkClient friendLink(LoopbackLink(*port), {"VerifyUser"});
+    LinkClient friendLink(LoopbackLink(port), {"VerifyUser"});
     friendLink.socket().Connect();
     ASSERT_TRUE(friendLink.WaitFor("connect", 1, 10s));
     TestObject registration;
