@@ -65,18 +65,22 @@ constexpr int kPips[6][6][2] = {
 };
 
 SpriteRef PaintDieFace(int face) {
-    return Paint("die" + std::to_string(face + 1), 48, [face](float x, float y) {
-        // A rounded square.
+    return Paint("die" + std::to_string(face + 1), 64, [face](float x, float y) {
+        // A rounded square with a slightly darker bevel along its edge.
         const float qx = std::max(std::abs(x - 0.5f) - 0.36f, 0.0f), qy = std::max(std::abs(y - 0.5f) - 0.36f, 0.0f);
-        if (std::hypot(qx, qy) > 0.12f) return kClear;
+        const float out = std::hypot(qx, qy);
+        if (out > 0.12f) return kClear;
         for (int p = 0; p < face + 1; ++p) {
             const float cx = 0.24f + 0.26f * static_cast<float>(kPips[face][p][0]);
             const float cy = 0.24f + 0.26f * static_cast<float>(kPips[face][p][1]);
             if (Distance(x, y, cx, cy) < 0.085f) return kInk;
         }
-        return kWhite;
+        return out > 0.075f ? Rgba{0.82f, 0.82f, 0.84f, 1} : kWhite;
     });
 }
+
+// A round badge behind a face: a light disc filling the picture, so every avatar is one circle.
+constexpr float kBadge = 0.5f;
 
 SpriteRef PaintBotFace(int i) {
     static constexpr Rgba kTones[kBotPictures] = {
@@ -84,14 +88,18 @@ SpriteRef PaintBotFace(int i) {
         {0.90f, 0.70f, 0.25f, 1}, {0.30f, 0.70f, 0.75f, 1}, {0.60f, 0.60f, 0.65f, 1}, {0.85f, 0.35f, 0.50f, 1},
     };
     const Rgba tone = kTones[i];
-    return Paint("bot" + std::to_string(i), 64, [tone, i](float x, float y) {
+    const Rgba ground{0.55f + 0.45f * tone.r, 0.55f + 0.45f * tone.g, 0.55f + 0.45f * tone.b, 1};
+    return Paint("bot" + std::to_string(i), 128, [tone, ground, i](float x, float y) {
+        if (Distance(x, y, 0.5f, 0.5f) > kBadge) return kClear;
         // A round-headed robot: antenna, eyes, and a mouth that differs from bot to bot.
-        if (std::abs(x - 0.5f) < 0.02f && y > 0.06f && y < 0.2f) return kInk;
-        if (Distance(x, y, 0.5f, 0.06f) < 0.05f) return kInk;
-        if (Distance(x, y, 0.5f, 0.55f) > 0.38f) return kClear;
-        if (Distance(x, y, 0.36f, 0.48f) < 0.07f || Distance(x, y, 0.64f, 0.48f) < 0.07f) return kWhite;
-        const float mouthWidth = 0.12f + 0.02f * static_cast<float>(i % 4);
-        if (std::abs(y - 0.7f) < 0.03f && std::abs(x - 0.5f) < mouthWidth) return kInk;
+        if (std::abs(x - 0.5f) < 0.018f && y > 0.13f && y < 0.25f) return kInk;
+        if (Distance(x, y, 0.5f, 0.13f) < 0.045f) return kInk;
+        const float head = Distance(x, y, 0.5f, 0.56f);
+        if (head > 0.31f) return ground;
+        if (head > 0.285f) return Rgba{tone.r * 0.7f, tone.g * 0.7f, tone.b * 0.7f, 1};
+        if (Distance(x, y, 0.39f, 0.5f) < 0.06f || Distance(x, y, 0.61f, 0.5f) < 0.06f) return kWhite;
+        const float mouthWidth = 0.10f + 0.02f * static_cast<float>(i % 4);
+        if (std::abs(y - 0.68f) < 0.025f && std::abs(x - 0.5f) < mouthWidth) return kInk;
         return tone;
     });
 }
@@ -99,10 +107,11 @@ SpriteRef PaintBotFace(int i) {
 SpriteRef PaintSeatAvatar(int seat) {
     const Color c = palette::kSeat[seat];
     const Rgba figure{c.r, c.g, c.b, 1};
-    return Paint("avatarImg" + std::to_string(seat), 64, [figure](float x, float y) {
-        if (Distance(x, y, 0.5f, 0.36f) < 0.17f) return figure;           // head
-        if (y > 0.6f && Distance(x, y, 0.5f, 0.98f) < 0.4f) return figure;  // shoulders
-        return Rgba{0.92f, 0.92f, 0.95f, 1};
+    return Paint("avatarImg" + std::to_string(seat), 128, [figure](float x, float y) {
+        if (Distance(x, y, 0.5f, 0.5f) > kBadge) return kClear;
+        if (Distance(x, y, 0.5f, 0.38f) < 0.15f) return figure;            // head
+        if (y > 0.6f && Distance(x, y, 0.5f, 0.95f) < 0.33f) return figure;  // shoulders
+        return Rgba{0.93f, 0.93f, 0.96f, 1};
     });
 }
 
@@ -123,26 +132,66 @@ SpriteRef DieFace(int pips) {
 }
 
 SpriteRef TokenDisc() {
-    static const SpriteRef disc = Paint("token", 32, [](float x, float y) {
+    static const SpriteRef disc = Paint("token", 64, [](float x, float y) {
         const float d = Distance(x, y, 0.47f, 0.46f);
-        if (d > 0.43f) {
+        if (d > 0.42f) {
             // A soft shadow falling to the lower right (black stays black under any tint).
             const float s = Distance(x, y, 0.53f, 0.54f);
-            return s < 0.44f ? Rgba{0, 0, 0, 0.35f * (1 - s / 0.44f) + 0.1f} : kClear;
+            return s < 0.45f ? Rgba{0, 0, 0, 0.4f * (1 - s / 0.45f) + 0.1f} : kClear;
         }
-        if (d > 0.35f) return Rgba{0.55f, 0.55f, 0.55f, 1};
-        if (d < 0.15f) return Rgba{0.8f, 0.8f, 0.8f, 1};
+        if (d > 0.35f) return Rgba{0.55f, 0.55f, 0.55f, 1};            // the rim
+        if (d > 0.15f && d < 0.19f) return Rgba{0.72f, 0.72f, 0.72f, 1};  // the groove round the raised centre
+        if (d < 0.15f) return Distance(x, y, 0.43f, 0.42f) < 0.06f ? Rgba{1, 1, 1, 1} : Rgba{0.9f, 0.9f, 0.9f, 1};
         return kWhite;
     });
     return disc;
 }
 
 SpriteRef Ring() {
-    static const SpriteRef ring = Paint("ring", 40, [](float x, float y) {
+    static const SpriteRef ring = Paint("ring", 80, [](float x, float y) {
         const float d = Distance(x, y, 0.5f, 0.5f);
         return d > 0.36f && d < 0.48f ? kWhite : kClear;
     });
     return ring;
+}
+
+SpriteRef BoardCentre() {
+    static const SpriteRef centre = Paint("boardCentre", 256, [](float x, float y) {
+        const float dx = x - 0.5f, dy = y - 0.5f;
+        // Thin white seams along the diagonals, where two triangles meet.
+        if (std::abs(std::abs(dx) - std::abs(dy)) < 0.012f) return kWhite;
+        // Whose triangle: the side of the square the point faces (y grows downwards).
+        int seat;
+        float reach;  // 0 in the middle, 0.5 at the square's edge
+        if (std::abs(dy) > std::abs(dx)) seat = dy > 0 ? 0 : 2, reach = std::abs(dy);
+        else seat = dx < 0 ? 1 : 3, reach = std::abs(dx);
+        const Color c = palette::kSeat[seat];
+        const float shade = 0.82f + 0.18f * reach / 0.5f;  // deeper towards the middle, where the tokens end
+        return Rgba{c.r * shade, c.g * shade, c.b * shade, 1};
+    });
+    return centre;
+}
+
+SpriteRef YardSpot() {
+    static const SpriteRef spot = Paint("yardSpot", 64, [](float x, float y) {
+        const float d = Distance(x, y, 0.5f, 0.5f);
+        if (d > 0.47f) return kClear;
+        if (d > 0.42f) return Rgba{0.78f, 0.78f, 0.78f, 1};
+        if (d > 0.29f) return kWhite;
+        // The sunken middle: the cream shows through, with a faint shadow along the ring's inside.
+        return d > 0.25f ? Rgba{0, 0, 0, 0.12f} : kClear;
+    });
+    return spot;
+}
+
+SpriteRef StartArrow() {
+    static const SpriteRef arrow = Paint("startArrow", 48, [](float x, float y) {
+        const float dx = std::abs(x - 0.5f);
+        if (y > 0.14f && y < 0.52f && dx < (y - 0.14f) * 0.9f) return kWhite;  // the head
+        if (y >= 0.52f && y < 0.86f && dx < 0.11f) return kWhite;              // the shaft
+        return kClear;
+    });
+    return arrow;
 }
 
 SpriteRef BotFace(int i) {
@@ -156,7 +205,7 @@ SpriteRef SeatAvatar(int seat) {
 }
 
 SpriteRef SafeStar() {
-    static const SpriteRef star = Paint("safeStar", 40, [](float x, float y) {
+    static const SpriteRef star = Paint("safeStar", 64, [](float x, float y) {
         // A five-pointed star: folded into one half-point (tip along +x, notch at 36 degrees),
         // a point is inside when it lies on the centre's side of the edge from tip to notch.
         constexpr float kPi = 3.14159265f, kHalf = kPi / 5, kTip = 0.47f, kNotch = 0.19f;
@@ -171,13 +220,54 @@ SpriteRef SafeStar() {
 }
 
 SpriteRef EmptySlot() {
-    static const SpriteRef empty = Paint("emptySearch", 64, [](float x, float y) {
+    static const SpriteRef empty = Paint("emptySearch", 128, [](float x, float y) {
         const float d = Distance(x, y, 0.5f, 0.5f);
-        if (d > 0.46f) return kClear;
-        if (d > 0.40f) return Rgba{0.7f, 0.7f, 0.75f, 1};
-        return Rgba{0.35f, 0.32f, 0.45f, 1};
+        if (d > kBadge) return kClear;
+        // A dim badge with a question of a figure: who will sit here.
+        if (Distance(x, y, 0.5f, 0.38f) < 0.15f || (y > 0.6f && Distance(x, y, 0.5f, 0.95f) < 0.33f))
+            return Rgba{0.45f, 0.42f, 0.58f, 1};
+        return Rgba{0.30f, 0.27f, 0.42f, 1};
     });
     return empty;
+}
+
+SpriteRef AvatarMask() {
+    static const SpriteRef mask = Paint("avatarMask", 128, [](float x, float y) {
+        return Distance(x, y, 0.5f, 0.5f) > 0.47f ? kWhite : kClear;
+    });
+    return mask;
+}
+
+SpriteRef AvatarFrame() {
+    static const SpriteRef frame = Paint("avatarFrame", 128, [](float x, float y) {
+        const float d = Distance(x, y, 0.5f, 0.5f);
+        return d > 0.44f && d < 0.5f ? kWhite : kClear;
+    });
+    return frame;
+}
+
+void FrameAvatar(GameObject& avatar, Color ground, Color rim) {
+    const Vec2 side = avatar.size();
+    Box(avatar, "mask", {0, 0}, side, ground).Get<Image>()->sprite = AvatarMask();
+    Box(avatar, "frame", {0, 0}, side, rim).Get<Image>()->sprite = AvatarFrame();
+}
+
+SpriteRef Halo() {
+    static const SpriteRef halo = Paint("halo", 128, [](float x, float y) {
+        const float d = Distance(x, y, 0.5f, 0.5f);
+        if (d > 0.5f || d < 0.27f) return kClear;
+        const float t = (d - 0.34f) / (d < 0.34f ? 0.05f : 0.13f);
+        return Rgba{1, 1, 1, std::exp(-t * t * 2.5f)};
+    });
+    return halo;
+}
+
+SpriteRef TurnRing() {
+    static const SpriteRef ring = Paint("turnRing", 224, [](float x, float y) {
+        const float d = Distance(x, y, 0.5f, 0.5f);
+        return d > kTurnRingInner && d < kTurnRingOuter ? kWhite : kClear;
+    });
+    return ring;
 }
 
 }  // namespace vd::layout

@@ -1,40 +1,70 @@
-// What closes a match: the result screen with its rows in rank order, the confirmation for
-// leaving a match under way, and the notice that the match ended while the player was away.
+// What closes a match: the result screen with the winner's picture and its rows in rank order,
+// the confirmation for leaving a match under way, and the notice that the match ended while the
+// player was away.
 
 #include <string>
 
+#include "scene/board_art.h"
 #include "scene/layout_kit.h"
 
 namespace vd::layout {
 
 namespace {
 
+// The rank badges: gold, silver and bronze, then a plain one.
+constexpr Color kMedal[kSeats] = {
+    palette::kGold, {0.78f, 0.80f, 0.84f, 1}, {0.82f, 0.52f, 0.28f, 1}, palette::kQuiet};
+// The winner's row stands out from the others.
+constexpr Color kWinnerRow{0.36f, 0.26f, 0.58f, 1};
+
 void BuildResultScreen(Scene& scene, GameObject& canvas, LudoScene& s) {
     s.GameOverPanel = &Box(canvas, "GameOverPanel", {0, 0}, kCanvas, palette::kMenu, false);
     GameObject& panel = *s.GameOverPanel;
-    Label(panel, "title", {0, 410}, {500, 60}, "Match over", 40, palette::kGold);
-    s.winnerPlayerImg = Ref<Image>(Box(panel, "winnerPlayerImg", {0, 270}, {150, 150}, palette::kText));
-    Label(panel, "winnerLabel", {0, 170}, {300, 40}, "Winner", 28, palette::kGold);
-    for (int row = 0; row < kSeats; ++row) {
-        GameObject& line = Box(panel, Indexed("winPlayerPanel", row), {0, 80.0f - 100.0f * static_cast<float>(row)},
-                               {470, 84}, palette::kRow, false);
-        s.winPlayerPanel[row] = &line;
-        Label(line, "rank", {-205, 0}, {40, 40}, std::to_string(row + 1), 28, palette::kGold);
-        s.winAvatarObj[row] = Ref<Image>(Box(line, Indexed("winAvatarObj", row), {-140, 0}, {64, 64}, palette::kText));
-        s.winPlayerTxt[row] = Ref<Text>(Label(line, Indexed("winPlayerTxt", row), {10, 0}, {210, 40}, "", 24));
-        s.winScoreTxt[row] =
-            Ref<Text>(Label(line, Indexed("winScoreTxt", row), {175, 0}, {100, 40}, "", 24, palette::kGold));
+    Label(panel, "title", {0, 420}, {500, 56}, "Match over", type::kTitle, palette::kText);
+
+    // The winner: a large round picture in a gold frame in a halo of light, under a crown of
+    // stars.
+    // The halo is drawn over the picture's frame: it lies outside the circle, on the mask.
+    s.winnerPlayerImg = Ref<Image>(Box(panel, "winnerPlayerImg", {0, 280}, {150, 150}, palette::kText));
+    FrameAvatar(*s.winnerPlayerImg.object, palette::kMenu, palette::kGold);
+    GameObject& halo = Box(panel, "winnerHalo", {0, 280}, {230, 230}, palette::kGold);
+    halo.Get<Image>()->sprite = Halo();
+    for (int star = -1; star <= 1; ++star) {
+        const float big = star == 0 ? 1.0f : 0.75f;
+        Box(panel, Indexed("winnerStar", star + 1), {70.0f * static_cast<float>(star), star == 0 ? 378.0f : 366.0f},
+            {34 * big, 34 * big}, palette::kGold)
+            .Get<Image>()->sprite = SafeStar();
     }
-    ButtonBox(scene, panel, "backMenuBtn", {-170, -360}, {160, 64}, palette::kAction, "Menu", "ClickBackMenu");
-    ButtonBox(scene, panel, "shareBtn", {0, -360}, {160, 64}, palette::kTile, "Share", "GameOverShare");
-    ButtonBox(scene, panel, "leaveRoomBtn", {170, -360}, {160, 64}, palette::kQuiet, "Leave", "ClickLeaveRoom");
+    Label(panel, "winnerLabel", {0, 175}, {300, 40}, "Winner", type::kHeading, palette::kGold);
+
+    Label(panel, "rankHeader", {-205, 122}, {60, 26}, "Rank", type::kCaption, palette::kQuiet);
+    Label(panel, "playerHeader", {-30, 122}, {200, 26}, "Player", type::kCaption, palette::kQuiet);
+    Label(panel, "scoreHeader", {175, 122}, {100, 26}, "Score", type::kCaption, palette::kQuiet);
+    const Color ground[kSeats] = {kWinnerRow, palette::kRow, palette::kRow, palette::kRow};
+    for (int row = 0; row < kSeats; ++row) {
+        GameObject& line = Card(panel, Indexed("winPlayerPanel", row), {0, 65.0f - 96.0f * static_cast<float>(row)},
+                                {480, 84}, ground[row], false);
+        s.winPlayerPanel[row] = &line;
+        GameObject& badge = Box(line, "rankBadge", {-205, 0}, {48, 48}, kMedal[row]);
+        badge.Add<Rounded>() = Rounded{24, 2};
+        Label(badge, "rank", {0, 0}, {48, 48}, std::to_string(row + 1), type::kHeading, palette::kDarkText);
+        s.winAvatarObj[row] = Ref<Image>(Box(line, Indexed("winAvatarObj", row), {-140, 0}, {64, 64}, palette::kText));
+        FrameAvatar(*s.winAvatarObj[row].object, ground[row], kMedal[row]);
+        s.winPlayerTxt[row] =
+            Ref<Text>(Label(line, Indexed("winPlayerTxt", row), {-5, 0}, {200, 40}, "", type::kBody));
+        s.winScoreTxt[row] =
+            Ref<Text>(Label(line, Indexed("winScoreTxt", row), {175, 0}, {100, 40}, "", type::kHeading, palette::kGold));
+    }
+    ButtonBox(scene, panel, "backMenuBtn", {-170, -380}, {160, 64}, palette::kAction, "Menu", "ClickBackMenu");
+    ButtonBox(scene, panel, "shareBtn", {0, -380}, {160, 64}, palette::kTile, "Share", "GameOverShare");
+    ButtonBox(scene, panel, "leaveRoomBtn", {170, -380}, {160, 64}, palette::kQuiet, "Leave", "ClickLeaveRoom");
 }
 
-// A shade over the whole screen with a small panel of a question and its buttons.
+// A shade over the whole screen with a card of a question and its buttons.
 GameObject& Dialog(GameObject& canvas, const char* name, const char* message, GameObject*& panel) {
     GameObject& shade = Box(canvas, name, {0, 0}, kCanvas, palette::kShade, false);
-    panel = &Box(shade, "panel", {0, 0}, {460, 260}, palette::kPanel);
-    Label(*panel, "Text", {0, 60}, {420, 90}, message, 26);
+    panel = &Card(shade, "panel", {0, 0}, {460, 260}, palette::kPanel);
+    Label(*panel, "Text", {0, 55}, {420, 100}, message, type::kHeading);
     return shade;
 }
 

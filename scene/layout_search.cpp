@@ -1,5 +1,5 @@
-// The player search: one slot per seat, filled as the players arrive. It lies over the board
-// and under the menus: the menu hides to show it, and the first turn hides it.
+// The player search: one round slot per seat on a card, filled as the players arrive. It lies
+// over the board and under the menus: the menu hides to show it, and the first turn hides it.
 
 #include "scene/board_art.h"
 #include "scene/layout_kit.h"
@@ -9,14 +9,18 @@ namespace vd::layout {
 void BuildSearch(Scene& scene, GameObject& canvas, LudoScene& s) {
     s.searchPanel = &Box(canvas, "searchPanel", {0, 0}, kCanvas, palette::kMenu);
     GameObject& panel = *s.searchPanel;
-    Label(panel, "title", {0, 300}, {500, 60}, "Finding players...", 36, palette::kGold);
+    Label(panel, "title", {0, 330}, {500, 60}, "Finding players...", type::kTitle, palette::kGold);
+    Label(panel, "subtitle", {0, 280}, {500, 36}, "The match starts when the table is full", type::kBody);
+    GameObject& card = Card(panel, "slots", {0, 0}, {440, 440}, palette::kPanel);
     s.emptySearchObj = Ref<Image>(Box(panel, "emptySearchObj", {0, 0}, {130, 130}, palette::kText, false));
     s.emptySearchObj->sprite = EmptySlot();
-    constexpr Vec2 kSlots[kSeats] = {{-90, 90}, {90, 90}, {-90, -90}, {90, -90}};
+    // Slots 0 and 1 make the top row, the table of a two-player match.
+    constexpr Vec2 kSlots[kSeats] = {{-100, 100}, {100, 100}, {-100, -100}, {100, -100}};
     for (int seat = 0; seat < kSeats; ++seat) {
-        s.searchPlaersImg[seat] = Ref<Image>(Box(panel, Indexed("searchPlaersImg", seat), kSlots[seat], {130, 130},
-                                                 palette::kText));
+        s.searchPlaersImg[seat] =
+            Ref<Image>(Box(card, Indexed("searchPlaersImg", seat), kSlots[seat], {150, 150}, palette::kText));
         s.searchPlaersImg[seat]->sprite = EmptySlot();
+        FrameAvatar(*s.searchPlaersImg[seat].object, palette::kPanel, palette::kSeat[seat]);
     }
 }
 

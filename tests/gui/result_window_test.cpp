@@ -1,0 +1,106 @@
+// The result screen in a real window: after a four-player match the four rows stand in rank
+// order, each with its rank badge, a round picture, the name and the score drawn; the winner's
+// row stands out and the winner's picture is large in its gold frame. Texts are checked as
+// regions that are not empty, so the test holds whatever the font draws.
+
+#include <cmath>
+#include <memory>
+
+#include "scene/layout_kit.h"
+#include "tests/gui/gui_support.h"
+#include "tests/unit/match/match_fixture.h"
+
+namespace vd::sdl {
+namespace {
+
+using namespace gui;
+namespace palette = layout::palette;
+
+class ResultOnScreen : public vd::test::MatchFixture {
+protected:
+    void SetUp() override {
+        if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
+        WindowOptions options;
+        options.title = "result window test";
+        window = std::make_unique<Window>(options);
+        ASSERT_TRUE(window->ok()) << window->error();
+        Open();
+        objects().loginScreen->SetActive(false);
+        objects().MenuScreenObj->SetActive(false);
+    }
+    void TearDown() override { ludo.reset(); }
+
+    std::unique_ptr<Window> window;
+};
+
+bool IsColour(Rgba px, Color c) {
+    return std::abs(px.r - c.r * 255) < 14 && std::abs(px.g - c.g * 255) < 14 && std::abs(px.b - c.b * 255) < 14;
+}
+
+// How many pixels of the box of `o` (in scene units) differ clearly from `ground`: ink drawn.
+int InkIn(const Picture& shot, const GameObject& o, Color ground) {
+    const Vec2 c = o.position(), half = o.size() * 0.5f;
+    int ink = 0;
+    for (float y = c.y - half.y + 1; y < c.y + half.y - 1; ++y)
+        for (float x = c.x - half.x + 1; x < c.x + half.x - 1; ++x) {
+            const Rgba px = At(shot, {x, y});
+            ink += std::abs(px.r - ground.r * 255) + std::abs(px.g - ground.g * 255) + std::abs(px.b - ground.b * 255) > 90;
+        }
+    return ink;
+}
+
+TEST_F(ResultOnScreen, FourRowsInRankOrderWithTheWinnerShown) {
+    Seat(1, 4);
+    // Best first, as the server sends them: a bot wins, the local player comes second.
+    const char* names[kSeats] = {"Kiran", "Asha", "Meera", "Vikram"};
+    const char* scores[kSeats] = {"187", "142", "96", "8"};
+    const int seats[kSeats] = {2, 1, 0, 3};
+    for (int row = 0; row < kSeats; ++row)
+        Send("GameOverDetail", vd::test::Json("seat", seats[row], "name", names[row], "score", scores[row], "bot",
+                                              row != 1, "botAvatarValue", row));
+    Send("GameOver", "{}");
+    LudoScene& s = objects();
+    ASSERT_TRUE(s.GameOverPanel->activeInHierarchy());
+
+    const auto shot = Capture(*window, ludo->root());
+    ASSERT_TRUE(shot);
+    if (const char* keep = std::getenv("VANDORO_KEEP_SCREENSHOT")) window->Screenshot(ludo->root(), keep);
+
+    const Color winnerRow = ludo->root().FindDescendant("winPlayerPanel[0]")->Get<Image>()->color;
+    EXPECT_FALSE(winnerRow == palette::kRow) << "the winner's row has a colour of its own";
+    float lastY = 1e9f;
+    for (int row = 0; row < kSeats; ++row) {
+        SCOPED_TRACE(names[row]);
+        GameObject& line = *s.winPlayerPanel[row];
+        ASSERT_TRUE(line.activeInHierarchy());
+        EXPECT_LT(line.position().y, lastY) << "rows run down the screen in rank order";
+        lastY = line.position().y;
+        const Color ground = line.Get<Image>()->color;
+        // The row's card, below its texts.
+        EXPECT_TRUE(IsColour(At(*shot, line.position() + Vec2{40, -36}), ground));
+        // The rank's digit on its badge, the name and the score are drawn.
+        GameObject& badge = *line.Find("rankBadge");
+        EXPECT_GT(InkIn(*shot, *badge.Find("rank"), badge.Get<Image>()->color), 12) << "rank";
+        EXPECT_GT(InkIn(*shot, *s.winPlayerTxt[row].object, ground), 40) << "name";
+        EXPECT_GT(InkIn(*shot, *s.winScoreTxt[row].object, ground), 20) << "score";
+        // The picture is round: its corner is the row's card, its middle the picture.
+        const Vec2 avatar = s.winAvatarObj[row].object->position();
+        EXPECT_TRUE(IsColour(At(*shot, avatar + Vec2{-30, 30}), ground)) << "avatar corner";
+        EXPECT_FALSE(IsColour(At(*shot, avatar), ground)) << "avatar middle";
+    }
+    // The badges of the first three differ from each other (gold, silver, bronze).
+    const Rgba gold = At(*shot, s.winPlayerPanel[0]->Find("rankBadge")->position() + Vec2{0, -18});
+    const Rgba silver = At(*shot, s.winPlayerPanel[1]->Find("rankBadge")->position() + Vec2{0, -18});
+    EXPECT_TRUE(IsColour(gold, palette::kGold));
+    EXPECT_GT(std::abs(gold.b - silver.b), 60);
+
+    // The winner's picture, large, in a gold ring, with the caption above the rows.
+    const Vec2 winner = s.winnerPlayerImg.object->position();
+    EXPECT_EQ(s.winnerPlayerImg->sprite, s.winAvatarObj[0]->sprite);
+    EXPECT_TRUE(IsColour(At(*shot, winner + Vec2{0, -72}), palette::kGold)) << "the winner's frame";
+    EXPECT_FALSE(IsColour(At(*shot, winner), palette::kMenu)) << "the winner's picture";
+    EXPECT_GT(InkIn(*shot, *s.GameOverPanel->Find("winnerLabel"), palette::kMenu), 40);
+}
+
+}  // namespace
+}  // namespace vd::sdl
