@@ -8,51 +8,10 @@
 #include <string>
 
 #include "scene/layout_kit.h"
+#include "scene/paint.h"
 
 namespace vd::layout {
 namespace {
-
-struct Rgba {
-    float r, g, b, a;
-};
-
-// Rasterises `shade` (coordinates 0..1 across the picture, y down) with 4 x 4 samples per
-// pixel, so round edges come out smooth.
-SpriteRef Paint(std::string name, int size, const std::function<Rgba(float x, float y)>& shade) {
-    auto picture = std::make_shared<Picture>();
-    picture->width = size;
-    picture->height = size;
-    picture->rgba.resize(static_cast<std::size_t>(size) * size * 4);
-    constexpr int kSamples = 4;
-    for (int py = 0; py < size; ++py)
-        for (int px = 0; px < size; ++px) {
-            Rgba sum{0, 0, 0, 0};
-            for (int sy = 0; sy < kSamples; ++sy)
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const float x = (px + (sx + 0.5f) / kSamples) / size;
-                    const float y = (py + (sy + 0.5f) / kSamples) / size;
-                    const Rgba c = shade(x, y);
-                    sum.r += c.r * c.a, sum.g += c.g * c.a, sum.b += c.b * c.a, sum.a += c.a;
-                }
-            std::uint8_t* out = &picture->rgba[(static_cast<std::size_t>(py) * size + px) * 4];
-            const float a = sum.a / (kSamples * kSamples);
-            const auto channel = [&](float premultiplied) {
-                return static_cast<std::uint8_t>(std::clamp(sum.a > 0 ? premultiplied / sum.a : 0.0f, 0.0f, 1.0f) * 255);
-            };
-            out[0] = channel(sum.r), out[1] = channel(sum.g), out[2] = channel(sum.b);
-            out[3] = static_cast<std::uint8_t>(std::clamp(a, 0.0f, 1.0f) * 255);
-        }
-    auto sprite = std::make_shared<Sprite>();
-    sprite->name = std::move(name);
-    sprite->picture = std::move(picture);
-    return sprite;
-}
-
-float Distance(float x, float y, float cx, float cy) { return std::hypot(x - cx, y - cy); }
-
-constexpr Rgba kClear{0, 0, 0, 0};
-constexpr Rgba kWhite{1, 1, 1, 1};
-constexpr Rgba kInk{0.08f, 0.08f, 0.1f, 1};
 
 // Pip places on a 3 x 3 grid (0..2), per face.
 constexpr int kPips[6][6][2] = {

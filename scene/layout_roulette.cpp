@@ -1,9 +1,11 @@
 #include "scene/layout_roulette.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "scene/layout_kit.h"
+#include "scene/roulette_art.h"
 
 namespace vd {
 namespace {
@@ -28,69 +30,78 @@ Color NumberColor(int n) {
     return n % 2 == 0 ? kBlack : kRed;
 }
 
-// A lit overlay: an image named by its value that the walk switches on and off.
+// A light over a pocket or a multiplier, named by its value: the walks switch it on and off.
 Ref<Image> Light(GameObject& slot, int value, Vec2 size) {
-    GameObject& light = Box(slot, std::to_string(value), {0, 0}, size, palette::kHighlight);
-    light.Add<Rounded>() = look::kField;
+    GameObject& light = Box(slot, std::to_string(value), {0, 0}, size, palette::kText);
+    light.Get<Image>()->sprite = WheelLight();
     light.Get<Image>()->enabled = false;
     return Ref<Image>(light);
 }
 
 void BuildWheel(GameObject& canvas, RouletteObjects& o) {
-    GameObject& wheel = Box(canvas, "wheel", {0, 220}, {340, 340}, {0.35f, 0.22f, 0.10f, 1});
-    wheel.Add<Rounded>() = Rounded{170, 8};  // a disc
+    constexpr float kSide = 350;
+    std::array<Color, kWheelNumbers> pockets{};
+    for (int k = 0; k < kWheelNumbers; ++k) pockets[static_cast<std::size_t>(k)] = NumberColor(kRingOrder[k]);
+    GameObject& wheel = Box(canvas, "wheel", {0, 215}, {kSide, kSide}, palette::kText);
+    wheel.Get<Image>()->sprite = WheelDisc(pockets);
     o.anim = Ref<Animator>(wheel);
-    constexpr float kRadius = 140;
+    // The numbers stand in the middle of their pockets' ring.
+    const float radius = kSide * (kWheelHub + kWheelRing) / 2;
     for (int k = 0; k < kWheelNumbers; ++k) {
         const float angle = 90.0f - 360.0f * static_cast<float>(k) / kWheelNumbers;
         const float rad = angle * 3.14159265f / 180.0f;
-        const Vec2 at{kRadius * std::cos(rad), kRadius * std::sin(rad)};
+        const Vec2 at{radius * std::cos(rad), radius * std::sin(rad)};
         const int n = kRingOrder[k];
-        GameObject& slot = Box(wheel, Indexed("slot", k), at, {52, 52}, NumberColor(n));
-        slot.Add<Rounded>() = look::kField;
-        o.numbers[k] = Light(slot, n, {52, 52});
-        Label(slot, "Text", {0, 0}, {52, 52}, std::to_string(n), 24);
+        GameObject& slot = Node(wheel, Indexed("slot", k), at, {48, 48});
+        o.numbers[k] = Light(slot, n, {60, 60});
+        Label(slot, "Text", {0, 0}, {48, 48}, std::to_string(n), type::kHeading);
     }
-    o.glow = Ref<Image>(Box(wheel, "glow", {0, 0}, {200, 200}, palette::kGold));
-    o.glow.object->Add<Rounded>() = Rounded{100, 0};
+    o.glow = Ref<Image>(Box(wheel, "glow", {0, 0}, {220, 220}, palette::kText));
+    o.glow->sprite = WheelGlow();
     o.glow->enabled = false;
-    constexpr float kInner = 62;
+    constexpr float kInner = 64;
     for (int j = 0; j < kRewards; ++j) {
         const float rad = (90.0f - 72.0f * static_cast<float>(j)) * 3.14159265f / 180.0f;
         GameObject& slot = Box(wheel, Indexed("multiplier", j), {kInner * std::cos(rad), kInner * std::sin(rad)},
-                               {56, 40}, palette::kPanel);
-        slot.Add<Rounded>() = look::kField;
-        o.rewards[j] = Light(slot, kMultipliers[j], {56, 40});
-        Label(slot, "Text", {0, 0}, {56, 40}, "x" + std::to_string(kMultipliers[j]), 20, palette::kGold);
+                               {50, 50}, palette::kPanel);
+        slot.Add<Rounded>() = Rounded{25, 0};
+        o.rewards[j] = Light(slot, kMultipliers[j], {58, 58});
+        Label(slot, "Text", {0, 0}, {50, 50}, "x" + std::to_string(kMultipliers[j]), type::kCaption);
     }
 }
 
-// One on/off cell named key_amount; its check mark shows while it is on.
+// One on/off cell named key_amount. Its "Checkmark" is the chip that marks a stake: it lies
+// under the amount, which turns dark to read on the chip while the cell is on.
 void Cell(GameObject& parent, int key, int amount, Vec2 at, Vec2 size, Color color) {
     GameObject& cell = Box(parent, std::to_string(key) + "_" + std::to_string(amount), at, size, color);
-    Label(cell, "Text", {0, -3}, size, std::to_string(amount), 16);
-    // The mark sits in the cell's top right corner, clear of the amount.
-    GameObject& mark = Box(cell, "Checkmark", {size.x / 2 - 7, size.y / 2 - 7}, {12, 12}, {1, 1, 1, 1});
-    Image& markImage = *mark.Get<Image>();
-    markImage.enabled = false;
-    cell.Add<Toggle>().AddListener([&markImage](bool on) { markImage.enabled = on; });
+    cell.Add<Rounded>() = Rounded{6, 0};
+    GameObject& chip = Box(cell, "Checkmark", {0, 0}, {size.y - 2, size.y - 2}, palette::kText);
+    Image& chipImage = *chip.Get<Image>();
+    chipImage.sprite = Chip();
+    chipImage.enabled = false;
+    Text& amountText = *Label(cell, "Text", {0, 0}, size, std::to_string(amount), type::kCaption).Get<Text>();
+    cell.Add<Toggle>().AddListener([&chipImage, &amountText](bool on) {
+        chipImage.enabled = on;
+        amountText.color = on ? palette::kDarkText : palette::kText;
+    });
 }
 
 void BuildTable(Scene& scene, GameObject& canvas, RouletteObjects& o) {
     o.table = &Box(canvas, "table", {0, -185}, {530, 300}, kFelt);
+    o.table->Add<Rounded>() = look::kCard;
     GameObject& table = *o.table;
     constexpr float kPitch = 40;
     const float left = -kPitch * (kWheelNumbers - 1) / 2;
     for (int n = 0; n < kWheelNumbers; ++n) {
         const float x = left + kPitch * static_cast<float>(n);
-        Label(table, Indexed("numLabel", n), {x, 125}, {38, 30}, std::to_string(n), 20);
+        Label(table, Indexed("numLabel", n), {x, 125}, {38, 30}, std::to_string(n), type::kBody);
         for (std::size_t a = 0; a < std::size(kNumberAmounts); ++a)
             Cell(table, n, kNumberAmounts[a], {x, 90 - 38.0f * static_cast<float>(a)}, {36, 34}, NumberColor(n));
     }
     for (int g = 0; g < 4; ++g) {
         const float x = -195 + 130.0f * static_cast<float>(g);
         const Color color = g == 0 ? kBlack : g == 1 ? kRed : palette::kTile;
-        Label(table, Indexed("groupLabel", g), {x, -80}, {120, 28}, kGroupNames[g], 20);
+        Label(table, Indexed("groupLabel", g), {x, -80}, {120, 28}, kGroupNames[g], type::kBody);
         for (std::size_t a = 0; a < std::size(kGroupAmounts); ++a)
             Cell(table, 13 + g, kGroupAmounts[a], {x - 40 + 40.0f * static_cast<float>(a), -115}, {36, 34}, color);
     }
@@ -102,12 +113,28 @@ void BuildTable(Scene& scene, GameObject& canvas, RouletteObjects& o) {
     ButtonBox(scene, bar, "menuBtn", {175, 0}, {140, 60}, palette::kQuiet, "Menu", "GameMenu");
 }
 
+// The top bar: the credit and the last spin's win, each on a pill of its own.
 void BuildLabels(GameObject& canvas, RouletteObjects& o) {
     GameObject& top = Box(canvas, "topBar", {0, 440}, {540, 80}, palette::kBar);
-    Label(top, "creditCaption", {-170, 0}, {160, 40}, "Credits", 22, palette::kGold);
-    o.creditLabel = Ref<Text>(Label(top, "creditLabel", {-60, 0}, {120, 50}, "0", 30));
-    Label(top, "winCaption", {90, 0}, {100, 40}, "Win", 22, palette::kGold);
-    o.winLabel = Ref<Text>(Label(top, "winLabel", {190, 0}, {120, 50}, "", 30));
+    GameObject& credit = Card(top, "creditPill", {-130, 0}, {240, 56}, palette::kPanel);
+    Label(credit, "creditCaption", {-60, 0}, {110, 40}, "Credits", type::kBody, palette::kGold);
+    o.creditLabel = Ref<Text>(Label(credit, "creditLabel", {55, 0}, {110, 50}, "0", type::kHeading));
+    GameObject& win = Card(top, "winPill", {140, 0}, {220, 56}, palette::kPanel);
+    Label(win, "winCaption", {-60, 0}, {90, 40}, "Win", type::kBody, palette::kGold);
+    o.winLabel = Ref<Text>(Label(win, "winLabel", {40, 0}, {120, 50}, "", type::kHeading));
+}
+
+// An on/off switch: a pill with its knob on the left; "Checkmark", shown while it is on, is the
+// same pill in green with the knob on the right.
+GameObject& Switch(GameObject& parent, const char* name, Vec2 at) {
+    constexpr Vec2 kPill{84, 44};
+    GameObject& pill = Box(parent, name, at, kPill, palette::kQuiet);
+    pill.Add<Rounded>() = Rounded{22, 0};
+    Box(pill, "knob", {-20, 0}, {34, 34}, palette::kText).Add<Rounded>() = Rounded{17, 0};
+    GameObject& on = Box(pill, "Checkmark", {0, 0}, kPill, palette::kAction, false);
+    on.Add<Rounded>() = Rounded{22, 0};
+    Box(on, "knob", {20, 0}, {34, 34}, palette::kText).Add<Rounded>() = Rounded{17, 0};
+    return pill;
 }
 
 void BuildMenus(Scene& scene, GameObject& canvas, RouletteObjects& o) {
@@ -116,27 +143,32 @@ void BuildMenus(Scene& scene, GameObject& canvas, RouletteObjects& o) {
     o.loadingImg = Ref<Image>(Box(menu, "loadingImg", {0, 0}, {90, 90}, palette::kSpinner, false));
     Box(*o.loadingImg.object, "dot", {0, 34}, {18, 18}, palette::kText);
 
-    o.gameModePanel = &Box(menu, "gameModePanel", {0, 0}, {480, 620}, palette::kPanel);
+    o.gameModePanel = &Card(menu, "gameModePanel", {0, 0}, {480, 640}, palette::kPanel);
     GameObject& modes = *o.gameModePanel;
-    Label(modes, "title", {0, 250}, {440, 60}, "Lucky 13", 44, palette::kGold);
-    ButtonBox(scene, modes, "playBtn", {0, 150}, {260, 70}, palette::kAction, "Play", "StartPlay");
-    Label(modes, "skinsCaption", {0, 60}, {440, 36}, "Table skins", 24);
-    for (int skin = 0; skin < kSkins; ++skin)
-        ButtonBox(scene, modes, Indexed("skinBtn", skin), {-180 + 60.0f * static_cast<float>(skin), 10}, {50, 50},
-                  palette::kTile, std::to_string(skin), "SetIndex");
-    o.skinLocked = Ref<Text>(Label(modes, "skinLocked", {0, -40}, {440, 36}, "", 22, palette::kGold));
-    ButtonBox(scene, modes, "switchColorBtn", {0, -110}, {260, 56}, palette::kQuiet, "Switch colour", "SwitchColor");
-    Label(modes, "soundCaption", {-60, -190}, {200, 40}, "Sound", 24);
-    GameObject& sound = Box(modes, "sound", {80, -190}, {80, 44}, palette::kQuiet);
-    GameObject& check = Box(sound, "Checkmark", {0, 0}, {56, 28}, palette::kAction, false);
-    o.sound = Ref<Toggle>(sound);
+    Label(modes, "title", {0, 255}, {440, 60}, "Lucky 13", type::kDisplay, palette::kGold);
+    ButtonBox(scene, modes, "playBtn", {0, 165}, {260, 70}, palette::kAction, "Play", "StartPlay");
+    Label(modes, "skinsCaption", {0, 88}, {440, 36}, "Table skins", type::kBody);
+    // Each skin's button is a little picture of the table in that skin, its number beneath.
+    for (int skin = 0; skin < kSkins; ++skin) {
+        const float x = -186 + 62.0f * static_cast<float>(skin);
+        Card(modes, Indexed("skinFrame", skin), {x, 25}, {58, 86}, palette::kTile);
+        GameObject& swatch = ButtonBox(scene, modes, Indexed("skinBtn", skin), {x, 25}, {52, 80}, palette::kText, {},
+                                       "SetIndex");
+        swatch.Get<Image>()->sprite = o.backImages[static_cast<std::size_t>(skin)];
+        Label(modes, Indexed("skinNumber", skin), {x, -33}, {52, 24}, std::to_string(skin), type::kCaption);
+    }
+    o.skinLocked = Ref<Text>(Label(modes, "skinLocked", {0, -72}, {440, 36}, "", type::kBody, palette::kGold));
+    ButtonBox(scene, modes, "switchColorBtn", {0, -135}, {260, 56}, palette::kQuiet, "Switch colour", "SwitchColor");
+    Label(modes, "soundCaption", {-60, -215}, {200, 40}, "Sound", type::kBody);
+    o.sound = Ref<Toggle>(Switch(modes, "sound", {80, -215}));
+    GameObject& check = *o.sound.object->Find("Checkmark");
     OperationRegistry& ops = scene.operations();
     o.sound->AddListener([&check](bool on) { check.SetActive(on); });
     o.sound->AddListener([&ops](bool) { ops.Run("UpdateSound"); });
 
-    o.GameMenuScreen = &Box(canvas, "GameMenuScreen", {0, 0}, {440, 320}, palette::kPanel, false);
+    o.GameMenuScreen = &Card(canvas, "GameMenuScreen", {0, 0}, {440, 320}, palette::kPanel, false);
     GameObject& leave = *o.GameMenuScreen;
-    Label(leave, "title", {0, 100}, {400, 50}, "Leave the table?", 32, palette::kGold);
+    Label(leave, "title", {0, 100}, {400, 50}, "Leave the table?", type::kTitle, palette::kGold);
     ButtonBox(scene, leave, "leaveBtn", {0, 0}, {260, 64}, palette::kAlert, "Leave", "GameEnd");
     GameObject& stay = ButtonBox(scene, leave, "stayBtn", {0, -90}, {260, 64}, palette::kQuiet, "Keep playing", "GameMenuBack");
     stay.Get<Button>()->AddListener([&ops] { ops.Run("StartPlay"); });
@@ -145,12 +177,12 @@ void BuildMenus(Scene& scene, GameObject& canvas, RouletteObjects& o) {
 void BuildOverlays(Scene& scene, GameObject& canvas, RouletteObjects& o) {
     o.blur = Ref<Image>(Box(canvas, "blur", {0, 0}, kCanvas, {0.05f, 0.05f, 0.08f, 0.75f}));
     o.blur->enabled = false;
-    o.go = &Box(canvas, "go", {0, 0}, {440, 300}, palette::kPanel, false);
-    Label(*o.go, "title", {0, 80}, {400, 50}, "No credits left", 34, palette::kGold);
+    o.go = &Card(canvas, "go", {0, 0}, {440, 300}, palette::kPanel, false);
+    Label(*o.go, "title", {0, 80}, {400, 50}, "No credits left", type::kTitle, palette::kGold);
     ButtonBox(scene, *o.go, "goLeaveBtn", {0, -40}, {260, 64}, palette::kAction, "Back to lobby", "GameEnd");
 
     o.loadingGame = &Box(canvas, "loadingGame", {0, 0}, kCanvas, palette::kMenu, false);
-    Label(*o.loadingGame, "Text", {0, 0}, {440, 60}, "Connecting...", 32);
+    Label(*o.loadingGame, "Text", {0, 0}, {440, 60}, "Connecting...", type::kTitle);
 }
 
 }  // namespace

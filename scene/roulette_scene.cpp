@@ -33,6 +33,8 @@ RouletteScene::~RouletteScene() { sequencer().StopEverything(); }
 
 void RouletteScene::Start() {
     sound_.Start();
+    // The switch takes the stored setting without raising its listeners: show it as it stands.
+    if (GameObject* on = objects_.sound.object->Find("Checkmark")) on->SetActive(objects_.sound->isOn());
     deck_.Start();
     roulette_.Start();
     controller_.Start();
