@@ -217,7 +217,7 @@ void BuildBoard(Scene& scene, GameObject& canvas, LudoScene& s) {
     Label(*s.gameStartPanel, "Text", {0, 0}, {360, 60}, "Get ready!", type::kTitle, palette::kGold);
     s.playNotificationPanel = &Card(screen, "playNotificationPanel", {0, 150}, {380, 110}, palette::kPanel, false);
     Label(*s.playNotificationPanel, "Text", {0, 25}, {360, 36}, "Room number", type::kBody);
-    s.playFriendsIdTxt = Ref<Text>(Label(*s.playNotificationPanel, "playFriendsIdTxt", {0, -20}, {360, 44}, "", type::kTitle,
+    s.playFriendsIdTxt = Ref<Text>(Label(*s.playNotificationPanel, "playFriendsIdTxt", {0, -22}, {360, 50}, "", type::kTitle,
                                          palette::kGold));
 }
 
