@@ -168,7 +168,7 @@ void BuildCorners(Scene& scene, GameObject& screen, LudoScene& s) {
         const Vec2 c = kCorner[seat];
         const float in = Inward(seat);
         s.PlayerNameAvatarTxt[seat] = Ref<Text>(
-            Label(screen, Indexed("PlayerNameAvatarTxt", seat), c + Vec2{0, -64}, {150, 26}, "", type::kCaption));
+            Label(screen, Indexed("PlayerNameAvatarTxt", seat), c + Vec2{0, -70}, {150, 26}, "", type::kCaption));
         s.scoreTxt[seat] = Ref<Text>(
             Label(screen, Indexed("scoreTxt", seat), c + Vec2{in * 100, -52}, {80, 32}, "", type::kBody, palette::kGold));
     }
