@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "scene/paint.h"
 
@@ -26,7 +28,12 @@ float Clockwise(float x, float y) {
 }  // namespace
 
 SpriteRef WheelDisc(const std::array<Color, kWheelPockets>& pocketColours) {
-    return Paint("wheelDisc", 512, [pocketColours](float x, float y) {
+    // Painting the disc takes a moment: each colouring is painted once and shared by every
+    // scene that asks for it again (pictures never change once painted).
+    static std::vector<std::pair<std::array<Color, kWheelPockets>, SpriteRef>> painted;
+    for (const auto& [colours, sprite] : painted)
+        if (colours == pocketColours) return sprite;
+    SpriteRef disc = Paint("wheelDisc", 512, [pocketColours](float x, float y) {
         const float d = Distance(x, y, 0.5f, 0.5f);
         if (d > 0.5f) return kClear;
         // The rim: gold, lit from the upper left.
@@ -47,6 +54,8 @@ SpriteRef WheelDisc(const std::array<Color, kWheelPockets>& pocketColours) {
         const float depth = 0.8f + 0.2f * (d - kWheelHub) / (kWheelRing - kWheelHub);
         return Rgba{c.r * depth, c.g * depth, c.b * depth, 1};
     });
+    painted.emplace_back(pocketColours, disc);
+    return disc;
 }
 
 SpriteRef WheelLight() {

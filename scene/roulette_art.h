@@ -14,7 +14,8 @@ namespace vd::layout {
 inline constexpr int kWheelPockets = 13;
 
 // The disc of the wheel: pocket k (clockwise from the top) in `pocketColours[k]`, with gold
-// seams, a gold rim and a dark hub inside kWheelHub of the side.
+// seams, a gold rim and a dark hub inside kWheelHub of the side. Scenes are built on the frame
+// loop's thread only.
 SpriteRef WheelDisc(const std::array<Color, kWheelPockets>& pocketColours);
 inline constexpr float kWheelHub = 0.33f;
 // The pockets' ring runs from the hub to kWheelRing of the side from the centre.
