@@ -21,6 +21,19 @@ constexpr std::uint64_t kSweepEvery = 256;  // frames
 constexpr std::uint64_t kKeepUnused = 600;  // frames a texture may go unused before it is freed
 constexpr std::size_t kMaxTexts = 1024;      // a text that changes every frame must not pile up
 constexpr int kDefaultFontSize = 24;
+constexpr std::size_t kMaxSwitches = 64;  // switches whose knob position is remembered
+constexpr double kKnobSlideSeconds = 0.14;
+constexpr Color kSwitchOff{0.42f, 0.38f, 0.52f, 1};  // for a switch without colours of its own
+constexpr Color kSwitchOn{0.16f, 0.62f, 0.34f, 1};
+
+// A toggle with a caption of its own is a pressable cell (the roulette's bets) and keeps the
+// look its images give it; every other toggle is a switch.
+bool IsSwitch(const GameObject& o) {
+    if (o.Get<Text>()) return false;
+    for (const auto& child : o.children())
+        if (child->Get<Text>()) return false;
+    return true;
+}
 
 Uint8 ToByte(float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color ToSdl(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
@@ -35,9 +48,26 @@ Vec2 EdgePoint(float angle, float hw, float hh) {
     return {dx * t, dy * t};
 }
 
+// The same for a rectangle whose corners are rounded with `radius`.
+Vec2 RoundedEdgePoint(float angle, float hw, float hh, float radius) {
+    const Vec2 p = EdgePoint(angle, hw, hh);
+    const float cx = hw - radius, cy = hh - radius;
+    if (radius <= 0 || std::fabs(p.x) <= cx || std::fabs(p.y) <= cy) return p;
+    // Inside a corner's square the ray meets the corner's arc instead: |t d - c| = radius.
+    const Vec2 d{-std::sin(angle), -std::cos(angle)};
+    const Vec2 c{std::copysign(cx, p.x), std::copysign(cy, p.y)};
+    const float along = d.x * c.x + d.y * c.y;
+    const float t = along + std::sqrt(std::max(0.0f, along * along - (c.x * c.x + c.y * c.y) + radius * radius));
+    return d * t;
+}
+
 float AngleOf(float dx, float dy) {
     float a = std::atan2(-dx, -dy);
     return a < 0 ? a + 2 * kPi : a;
+}
+
+Color Mix(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
 }  // namespace
@@ -49,6 +79,7 @@ std::size_t Painter::TextHash::operator()(const TextKeyView& k) const {
 
 Painter::Painter(SDL_Renderer* renderer, std::string fontPath) : renderer_(renderer), fontPath_(std::move(fontPath)) {
     openings_.reserve(256);
+    switches_.reserve(kMaxSwitches);
     for (Frame* f : {&recording_, &last_}) {
         f->ops.reserve(1024);
         f->vertices.reserve(8192);
@@ -158,6 +189,11 @@ void Painter::Draw(const GameObject& o, Vec2 parentPos, float parentRot, Carry c
         carry.scale *= motion.scale;
         carry.alpha *= motion.alpha;
     }
+    if (const Toggle* toggle = o.Get<Toggle>(); toggle && IsSwitch(o)) {
+        // The switch stands for its whole subtree: its check mark is the knob and the track.
+        DrawSwitch(o, *toggle, pos, rot, carry);
+        return;
+    }
     if (const Image* image = o.Get<Image>())
         DrawImage(*image, o.size() * carry.scale, pos, rot, carry.alpha, o.Get<Rounded>(), carry.scale);
     const Text* text = o.Get<Text>();
@@ -203,54 +239,107 @@ void Painter::DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot, floa
     Color tint = image.color;
     tint.a *= alpha;
     const SDL_Color color = ToSdl(tint);
-    const float hw = size.x / 2, hh = size.y / 2;
-    if (rounded && !texture && fill >= 1) {
-        const float radius = std::clamp(rounded->radius * scale, 0.0f, std::min(hw, hh));
-        if (rounded->shadow > 0) {
-            const Vec2 drop = Rotate({0, -rounded->shadow * scale}, rot);
-            DrawRoundedRect(size + Vec2{2, 0}, pos + drop, rot, radius, ToSdl(Color{0, 0, 0, 0.28f * tint.a}));
-        }
-        DrawRoundedRect(size, pos, rot, radius, color);
-        return;
+    // Corners round the flat colour only: a picture brings its own outline.
+    const float radius =
+        rounded && !texture ? std::clamp(rounded->radius * scale, 0.0f, std::min(size.x, size.y) / 2) : 0;
+    if (rounded && !texture && rounded->shadow > 0) {
+        const Vec2 drop = Rotate({0, -rounded->shadow * scale}, rot);
+        DrawShape(size + Vec2{2, 0}, pos + drop, rot, radius, fill, ToSdl(Color{0, 0, 0, 0.28f * tint.a}), nullptr);
     }
+    DrawShape(size, pos, rot, radius, fill, color, texture);
+}
 
-    auto& vertices_ = recording_.vertices;
-    auto& indices_ = recording_.indices;
+void Painter::DrawShape(Vec2 size, Vec2 pos, float rot, float radius, float fill, SDL_Color color,
+                        const PictureTexture* texture) {
+    if (radius > 0 && fill >= 1) return DrawRoundedRect(size, pos, rot, radius, color);
+    auto& vertices = recording_.vertices;
+    auto& indices = recording_.indices;
     Op op;
     op.kind = Op::Kind::Shape;
     op.texture = texture ? texture->texture : nullptr;
     op.serial = texture ? texture->serial : 0;
-    op.firstVertex = int(vertices_.size());
-    op.firstIndex = int(indices_.size());
+    op.firstVertex = int(vertices.size());
+    op.firstIndex = int(indices.size());
+    const float hw = size.x / 2, hh = size.y / 2;
+    // A point of the shape, with the place of the picture that shows there.
     auto put = [&](Vec2 local) {
         const Vec2 s = Target(pos + Rotate(local, rot));
-        vertices_.push_back({{s.x, s.y}, color, {(local.x + hw) / size.x, (hh - local.y) / size.y}});
+        vertices.push_back({{s.x, s.y}, color, {(local.x + hw) / size.x, (hh - local.y) / size.y}});
     };
     if (fill >= 1) {
         put({-hw, hh});
         put({hw, hh});
         put({hw, -hh});
         put({-hw, -hh});
-        indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
+        indices.insert(indices.end(), {0, 1, 2, 0, 2, 3});
     } else {
-        // A fan from the centre; the corners are among its points so the edges stay straight.
+        // A fan from the centre over the filled share of the outline. Where the outline turns
+        // (a corner, or where a rounded corner meets a straight side) is among its points, so
+        // straight sides stay straight.
         const float end = fill * 2 * kPi;
-        std::array<float, kWedgeSteps + 6> angles{};
+        std::array<float, kWedgeSteps + 10> angles{};
         std::size_t n = 0;
         for (int k = 0; k < kWedgeSteps && k * (2 * kPi / kWedgeSteps) < end; ++k) angles[n++] = k * (2 * kPi / kWedgeSteps);
-        for (const auto& [cx, cy] : {std::pair{-hw, -hh}, {-hw, hh}, {hw, hh}, {hw, -hh}}) {
-            const float a = AngleOf(cx, cy);
+        const float cx = hw - radius, cy = hh - radius;
+        for (const auto& [x, y] : {std::pair{-hw, -cy}, {-cx, -hh}, {-hw, cy}, {-cx, hh}, {hw, cy}, {cx, hh},
+                                   {hw, -cy}, {cx, -hh}}) {
+            const float a = AngleOf(x, y);
             if (a > 0 && a < end) angles[n++] = a;
         }
         angles[n++] = end;
         std::sort(angles.begin(), angles.begin() + static_cast<std::ptrdiff_t>(n));
         put({0, 0});
-        for (std::size_t i = 0; i < n; ++i) put(EdgePoint(angles[i], hw, hh));
-        for (int i = 1; i < int(n); ++i) indices_.insert(indices_.end(), {0, i, i + 1});
+        for (std::size_t i = 0; i < n; ++i) put(RoundedEdgePoint(angles[i], hw, hh, radius));
+        for (int i = 1; i < int(n); ++i) indices.insert(indices.end(), {0, i, i + 1});
     }
-    op.vertexCount = int(vertices_.size()) - op.firstVertex;
-    op.indexCount = int(indices_.size()) - op.firstIndex;
+    op.vertexCount = int(vertices.size()) - op.firstVertex;
+    op.indexCount = int(indices.size()) - op.firstIndex;
     recording_.ops.push_back(op);
+}
+
+void Painter::DrawSwitch(const GameObject& o, const Toggle& toggle, Vec2 pos, float rot, Carry carry) {
+    const Vec2 size = o.size() * carry.scale;
+    if (size.x <= 0 || size.y <= 0) return;
+    const Image* track = o.Get<Image>();
+    const Image* mark = nullptr;
+    for (const auto& child : o.children())
+        if ((mark = child->Get<Image>())) break;
+    const float alpha = carry.alpha * (toggle.interactable ? 1.0f : 0.5f);
+    const float knob = KnobOf(toggle);
+    Color colour = Mix(track ? track->color : kSwitchOff, mark ? mark->color : kSwitchOn, knob);
+    colour.a *= alpha;
+    const float height = std::min(size.x, size.y);
+    DrawRoundedRect(size, pos, rot, height / 2, ToSdl(colour));
+    // The knob sits inside the track's round ends and slides between them.
+    const float inset = height * 0.12f, diameter = height - 2 * inset;
+    const float travel = std::max(0.0f, size.x / 2 - inset - diameter / 2);
+    const Vec2 centre = pos + Rotate({(2 * knob - 1) * travel, 0}, rot);
+    DrawRoundedRect({diameter, diameter}, centre + Rotate({0, -1.5f * carry.scale}, rot), rot, diameter / 2,
+                    ToSdl(Color{0, 0, 0, 0.3f * alpha}));
+    DrawRoundedRect({diameter, diameter}, centre, rot, diameter / 2, ToSdl(Color{1, 1, 1, alpha}));
+}
+
+// A switch flipped while on screen slides its knob across; one that comes into view, or a
+// still of the screen, shows it where it rests.
+float Painter::KnobOf(const Toggle& toggle) {
+    Sliding* entry = nullptr;
+    for (Sliding& s : switches_)
+        if (s.toggle == &toggle) entry = &s;
+    if (!entry) {
+        if (switches_.size() >= kMaxSwitches) switches_.erase(switches_.begin());
+        switches_.push_back({&toggle, toggle.isOn(), 0, -kKnobSlideSeconds});
+        entry = &switches_.back();
+    } else if (entry->lastFrame + 1 != frame_) {
+        entry->on = toggle.isOn();
+        entry->changedAt = -kKnobSlideSeconds;
+    } else if (entry->on != toggle.isOn()) {
+        entry->on = toggle.isOn();
+        entry->changedAt = seconds_;
+    }
+    entry->lastFrame = frame_;
+    const double p = std::clamp((seconds_ - entry->changedAt) / kKnobSlideSeconds, 0.0, 1.0);
+    const float eased = settled_ ? 1 : 1 - float((1 - p) * (1 - p));
+    return entry->on ? eased : 1 - eased;
 }
 
 // A panel not drawn in the frame before has just opened.

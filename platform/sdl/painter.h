@@ -107,8 +107,15 @@ private:
     void Draw(const GameObject& o, Vec2 parentPos, float parentRot, Carry carry);
     void DrawImage(const Image& image, Vec2 size, Vec2 pos, float rot, float alpha, const Rounded* rounded,
                    float scale);
+    // A rectangle with corners rounded by `radius` (0: square), its radial `fill` from the
+    // bottom clockwise, in flat colour or showing `texture` tinted by `color`.
+    void DrawShape(Vec2 size, Vec2 pos, float rot, float radius, float fill, SDL_Color color,
+                   const PictureTexture* texture);
     // A flat rounded rectangle (in target pixels through Target), as one shape.
     void DrawRoundedRect(Vec2 size, Vec2 pos, float rot, float radius, SDL_Color color);
+    // A toggle as a switch: a rounded track, in its own colour when off and in its check
+    // mark's when on, and a white knob at the left when off, at the right when on.
+    void DrawSwitch(const GameObject& o, const Toggle& toggle, Vec2 pos, float rot, Carry carry);
     void DrawBurst(Vec2 centre, float radius, float progress, float alpha);
     void DrawText(std::string_view text, const Text* style, bool placeholder, bool caret, Vec2 size,
                   Vec2 pos, float rot, float alpha);
@@ -138,6 +145,15 @@ private:
     };
     std::vector<Opening> openings_;
     DrawMotion EaseOf(const GameObject& panel, const PanelEase& ease);
+    // Switches whose knob slides: each one's state as last drawn and when that changed.
+    struct Sliding {
+        const Toggle* toggle;
+        bool on;
+        std::uint64_t lastFrame;
+        double changedAt;
+    };
+    std::vector<Sliding> switches_;
+    float KnobOf(const Toggle& toggle);  // 0: at the left (off) ... 1: at the right (on)
     std::map<int, TTF_Font*> fonts_;
     std::unordered_map<TextKey, TextTexture, TextHash, TextEq> texts_;
     std::unordered_map<const Picture*, PictureTexture> pictures_;
