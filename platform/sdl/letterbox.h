@@ -5,11 +5,18 @@
 // tap's position in points is scaled to pixels before it is mapped back to the scene.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/math.h"
 #include "platform/sdl/input.h"
 
 namespace vd::sdl {
+
+// The colour of the bars beside the canvas (0..255 a channel): a dark shade of the menus'.
+struct BarColour {
+    std::uint8_t r, g, b;
+};
+inline constexpr BarColour kBarColour{10, 6, 20};
 
 // The canvas's top-left corner and its scale, in output pixels.
 struct Placement {

@@ -69,6 +69,11 @@ public:
     void Draw(const GameObject& root);
     // Draws `root` and reads the frame back as the canvas sees it (540 × 960 pixels).
     std::shared_ptr<Picture> Capture(const GameObject& root);
+    // Draws `root` into the window and reads back what the window shows, the bars beside the
+    // canvas included, at the window's size in pixels.
+    std::shared_ptr<Picture> CaptureWindow(const GameObject& root);
+    // Sets the window's size in screen points, as a player dragging its border would.
+    void Resize(int width, int height);
     // Capture, written as a PNG file.
     bool Screenshot(const GameObject& root, const std::string& path);
 

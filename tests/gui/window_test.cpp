@@ -1,5 +1,5 @@
-// The real window on a virtual display: what a frame shows, where taps and typing go, and that
-// an idle frame allocates nothing. Starts its own Xvfb when there is no display; without one
+// The real window on a virtual display: that it opens and draws at once, what a frame shows,
+// where taps and typing go, and that an idle frame allocates nothing. Starts its own Xvfb when there is no display; without one
 // the tests skip.
 
 #include "platform/sdl/window.h"
@@ -129,6 +129,28 @@ TEST_F(WindowTest, ScreenshotShowsTheSceneWhereTheLayoutPutsIt) {
         for (int x = -200; x < 200; ++x) lit += At(*shot, {float(x), float(y)}).r > 128;
     EXPECT_GT(lit, 300);
     EXPECT_LT(lit, 400 * 60 / 2);
+}
+
+// What a player starting the game sees: a window that opens and shows its first picture
+// within two seconds.
+TEST(WindowOpening, TheWindowOpensAndDrawsWithinTwoSeconds) {
+    if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
+    TinyScene scene;
+    const Uint64 start = SDL_GetTicks64();
+    WindowOptions options;
+    options.title = "opening window test";
+    Window window(options);
+    ASSERT_TRUE(window.ok()) << window.error();
+    bool shown = false;
+    while (!shown && SDL_GetTicks64() - start < 2000) {
+        window.PollEvents(scene.canvas, scene.events);
+        const auto shot = window.CaptureWindow(scene.canvas);
+        // The window opens at the canvas's own size: the red square's centre at (120, 230).
+        shown = shot && shot->width == 540 && shot->height == 960 &&
+                shot->rgba[(230u * 540 + 120) * 4] > 240 && shot->rgba[(230u * 540 + 120) * 4 + 1] < 15;
+        if (!shown) SDL_Delay(5);
+    }
+    EXPECT_TRUE(shown) << "nothing on screen after " << SDL_GetTicks64() - start << " ms";
 }
 
 TEST_F(WindowTest, TapsPressControlsAndTypingFillsTheFocusedField) {
