@@ -301,9 +301,8 @@ void Painter::DrawSwitch(const GameObject& o, const Toggle& toggle, Vec2 pos, fl
     const Vec2 size = o.size() * carry.scale;
     if (size.x <= 0 || size.y <= 0) return;
     const Image* track = o.Get<Image>();
-    const Image* mark = nullptr;
-    for (const auto& child : o.children())
-        if ((mark = child->Get<Image>())) break;
+    const GameObject* check = o.Find("Checkmark");  // what shows the toggle's on state
+    const Image* mark = check ? check->Get<Image>() : nullptr;
     const float alpha = carry.alpha * (toggle.interactable ? 1.0f : 0.5f);
     const float knob = KnobOf(toggle);
     Color colour = Mix(track ? track->color : kSwitchOff, mark ? mark->color : kSwitchOn, knob);

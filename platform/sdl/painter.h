@@ -113,8 +113,8 @@ private:
                    const PictureTexture* texture);
     // A flat rounded rectangle (in target pixels through Target), as one shape.
     void DrawRoundedRect(Vec2 size, Vec2 pos, float rot, float radius, SDL_Color color);
-    // A toggle as a switch: a rounded track, in its own colour when off and in its check
-    // mark's when on, and a white knob at the left when off, at the right when on.
+    // A toggle as a switch: a rounded track, in its own colour when off and in the colour of
+    // its "Checkmark" child when on, and a white knob at the left when off, at the right when on.
     void DrawSwitch(const GameObject& o, const Toggle& toggle, Vec2 pos, float rot, Carry carry);
     void DrawBurst(Vec2 centre, float radius, float progress, float alpha);
     void DrawText(std::string_view text, const Text* style, bool placeholder, bool caret, Vec2 size,
