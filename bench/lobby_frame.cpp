@@ -7,28 +7,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "bench/ratio_reporter.h"
-#include "core/ludo_values.h"
-#include "core/settings.h"
 #include "engine/log.h"
-#include "engine/preferences.h"
-#include "engine/scene.h"
-#include "platform/sdl/sdl_audio.h"
-#include "platform/test/fake_services.h"
-#include "platform/test/fake_transport.h"
-#include "scene/ludo_manager.h"
-#include "tests/support/allocation_counter.h"
-#include "tests/support/lobby_rows.h"
 
 namespace {
 
 using namespace vd;
-
-constexpr double kFrame = 1.0 / 60;
+using bench::Client;
 
 std::size_t CountObjects(const GameObject& o) {
     std::size_t n = 1;
@@ -36,76 +25,30 @@ std::size_t CountObjects(const GameObject& o) {
     return n;
 }
 
-// A signed-in player's open lobby on a fake link, its list already shown once.
+// A signed-in player's open lobby, its list already shown, and the server's answer to one
+// request for it.
 class Lobby {
 public:
-    Lobby() {
-        LudoValues::instance().email = "9876543210@vandoro.test";
-        LudoValues::instance().points = 50;
-        for (int slot = 0; slot < kLobbySlots; ++slot)
-            list_.push_back(test::LobbyRow(slot).Json("entry", std::to_string(10 * slot)));
-        list_.push_back(test::LobbyClosing(kLobbySlots));
-        ludo_ = std::make_unique<LudoManager>(engine_, settings_, std::make_unique<test::FakeTransport>(wire_));
-        ludo_->Start();
-        wire_->Up();
-        Frame();
-        ludo_->operations().Run("OnlinePlayer");
-        for (int i = 0; i < 3; ++i) {
-            Deliver();
-            Frame();
-        }
-        for (int i = 0; i < 30; ++i) Frame();  // the refresh wait runs out
-    }
-    ~Lobby() { LudoValues::Reset(); }
-
-    void Frame() {
-        clock_.Advance(kFrame);
-        timer_.BeginFrame();
-        ludo_->PollNetwork();
-        ludo_->Update();
-        ludo_->sequencer().Tick();
-        ludo_->sequencer().EndOfFrame();
-        GameObject::FlushDestroyed();
-    }
-    // The server's answer to one request, queued as the link's thread queues it.
-    void Deliver() {
-        for (const std::string& row : list_) wire_->Event("GetDocuments", row);
-    }
-    void ForgetSent() { wire_->Clear(); }
-    std::size_t objects() const { return CountObjects(ludo_->root()); }
+    Lobby() { bench::OpenLobby(client_, answer_); }
+    void Frame() { client_.Frame(); }
+    void Deliver() { bench::Deliver(client_, answer_); }
+    void ForgetSent() { client_.ForgetSent(); }
+    std::size_t objects() { return CountObjects(client_.ludo().root()); }
 
 private:
-    ManualClock clock_;
-    FrameTimer timer_{clock_};
-    MemoryPreferences prefs_;
-    test::FakeServices fake_;
-    NullAudioDevice audio_;
-    SceneManager scenes_;
-    EngineContext engine_{timer_.time(), prefs_, fake_.services, audio_, scenes_};
-    std::shared_ptr<test::FakeWire> wire_ = std::make_shared<test::FakeWire>();
-    Settings settings_;
-    std::unique_ptr<LudoManager> ludo_;
-    std::vector<std::string> list_;
-};
-
-class Counting {
-public:
-    Counting() { test::tAllocations = 0; }
-    ~Counting() { test::tCountAllocations = false; }
-    void Set(bool on) { test::tCountAllocations = on; }
-    long count() const { return test::tAllocations; }
+    Client client_;
+    std::vector<std::string> answer_ = bench::LobbyAnswer();
 };
 
 void Report(benchmark::State& state, long allocations, std::size_t objectsBefore, std::size_t objectsAfter) {
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    bench::ReportAllocations(state, allocations);
     state.counters["new objects"] = static_cast<double>(objectsAfter) - static_cast<double>(objectsBefore);
 }
 
 void IdleLobbyFrame(benchmark::State& state) {
     Lobby lobby;
     const std::size_t before = lobby.objects();
-    Counting counting;
+    bench::Counting counting;
     counting.Set(true);
     for (auto _ : state) lobby.Frame();
     counting.Set(false);
@@ -116,7 +59,7 @@ BENCHMARK(IdleLobbyFrame);
 void LobbyRefreshFrame(benchmark::State& state) {
     Lobby lobby;
     const std::size_t before = lobby.objects();
-    Counting counting;
+    bench::Counting counting;
     int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -18,6 +18,7 @@ public:
             if (run.run_type == Run::RT_Iteration) {
                 times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
                 realTimes_[run.benchmark_name()] = run.GetAdjustedRealTime();
+                for (const auto& [counter, value] : run.counters) counters_[run.benchmark_name() + "/" + counter] = value;
             }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -26,6 +27,12 @@ public:
     // The same with wall-clock time, for work done on other threads (a server's io thread).
     double RealTimeRatio(std::string_view name, std::string_view baseline) const {
         return Of(realTimes_, name, baseline);
+    }
+
+    // A counter a benchmark reported, or a negative number when it did not run.
+    double Counter(std::string_view name, std::string_view counter) const {
+        const auto it = counters_.find(std::string(name) + "/" + std::string(counter));
+        return it == counters_.end() ? -1 : double(it->second);
     }
 
 private:
@@ -37,6 +44,7 @@ private:
     }
     std::map<std::string, double> times_;
     std::map<std::string, double> realTimes_;
+    std::map<std::string, double> counters_;
 };
 
 // Runs the benchmarks the command line selects through `reporter`.

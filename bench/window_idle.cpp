@@ -16,59 +16,34 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/bench_support.h"
 #include "bench/ratio_reporter.h"
 #include "engine/log.h"
-#include "engine/time.h"
-#include "platform/sdl/window.h"
-#include "platform/test/fake_services.h"
-#include "platform/test/fake_transport.h"
-#include "scene/ludo_manager.h"
 
 namespace {
 
 using namespace vd;
 
-// The Ludo scene signed in and showing the tournament lobby, over a fake link.
+// The Ludo scene signed in and showing the tournament lobby in a window, over a fake link.
 struct IdleLobby {
-    ManualClock clock;
-    FrameTimer timer{clock};
-    MemoryPreferences prefs;
-    test::FakeServices fake;
-    SceneManager scenes;
-    EngineContext engine{timer.time(), prefs, fake.services, fake.audio, scenes};
-    Settings settings;
-    std::shared_ptr<test::FakeWire> wire = std::make_shared<test::FakeWire>();
-    std::unique_ptr<LudoManager> ludo;
     std::unique_ptr<sdl::Window> window;
+    bench::Client client;
 
-    explicit IdleLobby(bool redrawEveryFrame) {
-        sdl::WindowOptions options;
-        options.title = "idle lobby";
-        options.redrawEveryFrame = redrawEveryFrame;
-        window = std::make_unique<sdl::Window>(options);
-        ludo = std::make_unique<LudoManager>(engine, settings, std::make_unique<test::FakeTransport>(wire));
-        ludo->Start();
-        wire->Up();
-        Frame();
-        LudoScene& s = ludo->objects();
+    explicit IdleLobby(bool redrawEveryFrame) : window(Open(redrawEveryFrame)) {
+        LudoScene& s = client.objects();
         s.loginScreen->SetActive(false);
         s.GameModeObj->SetActive(false);
         s.LobbyPanel->SetActive(true);
-        for (int i = 0; i < 30; ++i) Frame();  // textures made, the window settled
+        client.Show(window.get());
+        client.Frames(30);  // textures made, the window settled
     }
-    ~IdleLobby() { ludo.reset(); }
-
-    void Frame() {
-        clock.Advance(1.0 / 60);
-        timer.BeginFrame();
-        ludo->PollNetwork();
-        window->PollEvents(ludo->root(), ludo->events());
-        ludo->Update();
-        ludo->sequencer().Tick();
-        window->Draw(ludo->root());
-        ludo->sequencer().EndOfFrame();
-        GameObject::FlushDestroyed();
+    static std::unique_ptr<sdl::Window> Open(bool redrawEveryFrame) {
+        sdl::WindowOptions options;
+        options.title = "idle lobby";
+        options.redrawEveryFrame = redrawEveryFrame;
+        return std::make_unique<sdl::Window>(options);
     }
+    void Frame() { client.Frame(); }
 };
 
 void Run(benchmark::State& state, bool redrawEveryFrame, bool busy) {
@@ -77,7 +52,7 @@ void Run(benchmark::State& state, bool redrawEveryFrame, bool busy) {
         state.SkipWithError("no window");
         return;
     }
-    GameObject& label = lobby.ludo->objects().LobbyPanel->CreateChild("benchLabel");
+    GameObject& label = lobby.client.objects().LobbyPanel->CreateChild("benchLabel");
     label.SetSize({200, 40});
     Text& changing = label.Add<Text>();
     changing.text = "0";

@@ -198,6 +198,12 @@ Window::~Window() { impl_->Close(); }
 bool Window::ok() const { return impl_->painter != nullptr; }
 const std::string& Window::error() const { return impl_->error; }
 
+std::string Window::rendererName() const {
+    SDL_RendererInfo info{};
+    if (!impl_->renderer || SDL_GetRendererInfo(impl_->renderer, &info) != 0 || !info.name) return {};
+    return info.name;
+}
+
 void Window::SetOverlay(GameObject* root, EventSystem* events, std::function<void()> back) {
     impl_->overlay = root && events ? root : nullptr;
     impl_->overlayEvents = impl_->overlay ? events : nullptr;

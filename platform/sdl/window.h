@@ -57,6 +57,8 @@ public:
 
     bool ok() const;                   // false: no window could be opened (see error())
     const std::string& error() const;
+    // The SDL renderer drawing the window ("opengl", "software", …); empty without a window.
+    std::string rendererName() const;
 
     // Handles the pending events: a tap presses the control it reaches under `root` through
     // `events`; typing goes to the focused input field.
