@@ -1,12 +1,12 @@
 #include "engine/animation_player.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vd {
 namespace {
 
 constexpr double kTau = 6.28318530717958647692;
-constexpr std::size_t kMemories = 128;  // more animators than a scene has (the reserve)
 
 float Wave(double seconds, double hertz) { return static_cast<float>(std::sin(kTau * hertz * seconds)); }
 
@@ -50,6 +50,46 @@ DrawMotion AnimationPlayer::MotionOf(const Animator& a, double t) {
         m.offset.x += (login || object1 ? 1.0f : -1.0f) * 540 * (1 - eased);
         m.alpha *= 0.3f + 0.7f * eased;
     }
+    return m;
+}
+
+float AnimationPlayer::Shown::At(double seconds, float easeSeconds) const {
+    if (!(easeSeconds > 0)) return open ? 1.0f : 0.0f;
+    const double moved = std::max(0.0, seconds - changedAt) / easeSeconds;
+    return static_cast<float>(std::clamp(open ? from + moved : from - moved, 0.0, 1.0));
+}
+
+std::optional<DrawMotion> AnimationPlayer::PanelMotion(const GameObject& panel, const PanelEase& ease,
+                                                       double seconds, std::uint64_t frame, bool settled) {
+    const bool open = panel.activeSelf();
+    Shown* entry = nullptr;
+    for (Shown& s : panels_)
+        if (s.panel == &panel) entry = &s;
+    if (!entry || entry->lastFrame + 1 != frame) {
+        // Not drawn just before: no ease is under way, an open panel starts to ease in.
+        if (!entry && !open) return std::nullopt;  // nothing to remember until it opens
+        if (!entry) {
+            if (panels_.size() >= kMemories) panels_.erase(panels_.begin());
+            entry = &panels_.emplace_back();
+            entry->panel = &panel;
+        }
+        *entry = {&panel, frame, open, 0, seconds};
+    } else if (entry->open != open) {
+        // Turned round where it stands, so a panel closed while it opens shrinks from there.
+        entry->from = entry->At(seconds, ease.seconds);
+        entry->open = open;
+        entry->changedAt = seconds;
+    }
+    entry->lastFrame = frame;
+
+    const float shown = settled ? (open ? 1.0f : 0.0f) : entry->At(seconds, ease.seconds);
+    if (!(shown > 0)) return std::nullopt;
+    // Quick at first and gentle on arrival when opening; the same curve run backwards makes
+    // a closing panel leave slowly, then fast.
+    const float eased = 1 - (1 - shown) * (1 - shown);
+    DrawMotion m;
+    m.scale = 0.94f + 0.06f * eased;
+    m.alpha = eased;
     return m;
 }
 

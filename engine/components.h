@@ -133,8 +133,9 @@ struct Rounded {
     float shadow = 0;   // how far the shadow falls below, scene units; 0: none
 };
 
-// Marks a panel that eases in when it opens: for a moment it grows from a little smaller and
-// fades in. Drawing only.
+// Marks a panel that eases in when it opens and out when it closes: for a moment it grows from
+// a little smaller and fades in, or shrinks a little and fades out. Drawing only: the panel's
+// active flag is what the game set, at once (engine/animation_player.h).
 struct PanelEase {
     float seconds = 0.18f;
 };

@@ -2,7 +2,7 @@
 // panel's own back or close control. The open panel drawn on top wins, so the order here does
 // not matter. The menu and the sign-in screen take the press and stay (nothing closes the home
 // screen by accident); the board opens the leave-the-table question, as its back control does.
-// These are the scene's panels, and each also eases in when it opens.
+// These are the scene's panels, and each also eases in when it opens and out when it closes.
 
 #include "scene/ludo_layout.h"
 

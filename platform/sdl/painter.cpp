@@ -78,7 +78,6 @@ std::size_t Painter::TextHash::operator()(const TextKeyView& k) const {
 }
 
 Painter::Painter(SDL_Renderer* renderer, std::string fontPath) : renderer_(renderer), fontPath_(std::move(fontPath)) {
-    openings_.reserve(256);
     switches_.reserve(kMaxSwitches);
     for (Frame* f : {&recording_, &last_}) {
         f->ops.reserve(1024);
@@ -173,14 +172,17 @@ void Painter::PushClip(const SDL_Rect* area) {
 }
 
 void Painter::Draw(const GameObject& o, Vec2 parentPos, float parentRot, Carry carry) {
-    if (!o.activeSelf()) return;
+    // An eased panel is still drawn for a moment after it closes.
+    const PanelEase* ease = o.Get<PanelEase>();
+    if (!o.activeSelf() && !ease) return;
     Vec2 pos = o.parent() ? parentPos + Rotate(o.localPosition() * carry.scale, parentRot) : o.localPosition();
     float rot = o.parent() ? parentRot + o.localRotation() : o.localRotation();
     DrawMotion motion;
-    if (const PanelEase* ease = o.Get<PanelEase>()) {
-        const DrawMotion opening = EaseOf(o, *ease);
-        carry.scale *= opening.scale;
-        carry.alpha *= opening.alpha;
+    if (ease) {
+        const std::optional<DrawMotion> shown = animations_.PanelMotion(o, *ease, seconds_, frame_, settled_);
+        if (!shown) return;
+        carry.scale *= shown->scale;
+        carry.alpha *= shown->alpha;
     }
     if (const Animator* animator = o.Get<Animator>()) {
         motion = animations_.MotionOf(*animator, seconds_);
@@ -339,28 +341,6 @@ float Painter::KnobOf(const Toggle& toggle) {
     const double p = std::clamp((seconds_ - entry->changedAt) / kKnobSlideSeconds, 0.0, 1.0);
     const float eased = settled_ ? 1 : 1 - float((1 - p) * (1 - p));
     return entry->on ? eased : 1 - eased;
-}
-
-// A panel not drawn in the frame before has just opened.
-DrawMotion Painter::EaseOf(const GameObject& panel, const PanelEase& ease) {
-    Opening* entry = nullptr;
-    for (Opening& o : openings_)
-        if (o.panel == &panel) entry = &o;
-    if (!entry) {
-        if (openings_.size() >= 256) openings_.erase(openings_.begin());
-        openings_.push_back({&panel, 0, seconds_});
-        entry = &openings_.back();
-    } else if (entry->lastFrame + 1 != frame_) {
-        entry->openedAt = seconds_;
-    }
-    entry->lastFrame = frame_;
-    DrawMotion m;
-    const double p = ease.seconds > 0 ? (seconds_ - entry->openedAt) / ease.seconds : 1;
-    if (settled_ || p >= 1 || p < 0) return m;
-    const float eased = 1 - float((1 - p) * (1 - p));
-    m.scale = 0.94f + 0.06f * eased;
-    m.alpha = eased;
-    return m;
 }
 
 void Painter::DrawRoundedRect(Vec2 size, Vec2 pos, float rot, float radius, SDL_Color color) {

@@ -31,7 +31,7 @@ public:
 
     // Records the frame of `root`, then `over` on top, at `at`; `seconds` is the clock the
     // drawn animations run on. Returns whether it differs from the frame recorded before.
-    // `settled` draws panels as they stand once opened, without their opening ease (stills of
+    // `settled` draws panels as they rest, without their opening or closing ease (stills of
     // the screen: screenshots and captures).
     bool Record(const GameObject& root, const GameObject* over, Placement at, double seconds, bool settled = false);
     // Draws the recorded frame onto the current render target.
@@ -137,14 +137,6 @@ private:
     SDL_Rect clip_{};
     AnimationPlayer animations_;
     bool settled_ = false;
-    // Panels that ease in: when each was last drawn and when it opened.
-    struct Opening {
-        const GameObject* panel;
-        std::uint64_t lastFrame;
-        double openedAt;
-    };
-    std::vector<Opening> openings_;
-    DrawMotion EaseOf(const GameObject& panel, const PanelEase& ease);
     // Switches whose knob slides: each one's state as last drawn and when that changed.
     struct Sliding {
         const Toggle* toggle;

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "engine/animation_player.h"
 #include "engine/game_object.h"
 #include "engine/sequence.h"
 #include "engine/time.h"
@@ -84,6 +86,37 @@ TEST(IdleFrame, WakingSequencesAllocateNothing) {
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(wakes, 50 * 10) << "the sequences did run";
     engine.sequencer.StopEverything();
+}
+
+// The drawing's motions, asked of every panel and animator each frame, allocate nothing: not
+// at rest, and not while panels ease in and out.
+TEST(IdleFrame, PanelEasesAndAnimatorsAllocateNothing) {
+    Engine engine;
+    AnimationPlayer player;
+    std::vector<GameObject*> panels;
+    for (const auto& child : engine.canvas.children()) {
+        child->Add<PanelEase>();
+        child->Add<Animator>().SetBool("BoardAnim1", true);
+        panels.push_back(child.get());
+    }
+    std::uint64_t frame = 0;
+    const auto draw = [&] {
+        engine.Frame();
+        ++frame;
+        for (GameObject* panel : panels) {
+            player.PanelMotion(*panel, *panel->Get<PanelEase>(), engine.timer.time().realtimeSinceStartup, frame);
+            player.MotionOf(*panel->Get<Animator>(), engine.timer.time().realtimeSinceStartup);
+        }
+    };
+    for (int i = 0; i < 30; ++i) draw();
+
+    CountAllocations counter;
+    for (int i = 0; i < 120; ++i) {
+        if (i % 20 == 0) panels[std::size_t(i / 20)]->SetActive(false);  // one closes
+        if (i % 20 == 10) panels[std::size_t(i / 20)]->SetActive(true);  // and opens again
+        draw();
+    }
+    EXPECT_EQ(counter.count(), 0);
 }
 
 }  // namespace

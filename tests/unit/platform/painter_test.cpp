@@ -171,7 +171,7 @@ TEST_F(PainterTest, ARoundedImageHasRoundCornersAndAShadowBelow) {
     EXPECT_EQ(PixelAt(surface, {0, -50}), white);
 }
 
-TEST_F(PainterTest, APanelEasesInWhenItOpensAndStillsShowItSettled) {
+TEST_F(PainterTest, APanelEasesInWhenItOpensOutWhenItClosesAndStillsShowItSettled) {
     GameObject& panel = *canvas.FindDescendant("panel");
     panel.Add<PanelEase>().seconds = 0.2f;
     const std::uint32_t black = SDL_MapRGBA(surface->format, 0, 0, 0, 0);
@@ -188,9 +188,17 @@ TEST_F(PainterTest, APanelEasesInWhenItOpensAndStillsShowItSettled) {
     const std::uint32_t open = PixelAt(surface, {-195, 0});  // near the panel's left edge
     panel.SetActive(false);
     frameAt(2);
-    EXPECT_EQ(PixelAt(surface, {-195, 0}), black);
+    EXPECT_EQ(PixelAt(surface, {-195, 0}), open) << "closed: it lingers for a moment";
+    EXPECT_TRUE(frameAt(2.1));
+    const std::uint32_t fading = PixelAt(surface, {-195, 0});
+    EXPECT_NE(fading, open) << "shrinking and fading";
+    EXPECT_NE(fading, black);
+    frameAt(2.25);
+    EXPECT_EQ(PixelAt(surface, {-195, 0}), black) << "gone";
+    EXPECT_FALSE(frameAt(2.3));
     panel.SetActive(true);
-    EXPECT_TRUE(frameAt(3.0));  // just opened: smaller and see-through
+    frameAt(3.0);
+    EXPECT_TRUE(frameAt(3.05));  // just opened: smaller and see-through
     EXPECT_NE(PixelAt(surface, {-195, 0}), open);
     EXPECT_TRUE(frameAt(3.1)) << "still easing";
     frameAt(3.25);
@@ -199,9 +207,14 @@ TEST_F(PainterTest, APanelEasesInWhenItOpensAndStillsShowItSettled) {
 
     panel.SetActive(false);
     frameAt(4);
+    frameAt(5);
     panel.SetActive(true);
     frameAt(5, true);
     EXPECT_EQ(PixelAt(surface, {-195, 0}), open) << "a still shows the panel open";
+    frameAt(6);
+    panel.SetActive(false);
+    frameAt(6, true);
+    EXPECT_EQ(PixelAt(surface, {-195, 0}), black) << "and a closing one gone";
 }
 
 }  // namespace
