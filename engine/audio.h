@@ -24,9 +24,14 @@ public:
     virtual bool IsPlaying(int voice) const = 0;
 };
 
+// A source stops what it plays when it goes, so a looping sound never outlives the scene that
+// started it. The device outlives its sources.
 class AudioSource {
 public:
     explicit AudioSource(AudioDevice& device) : device_(device) {}
+    ~AudioSource() { Stop(); }
+    AudioSource(const AudioSource&) = delete;
+    AudioSource& operator=(const AudioSource&) = delete;
     ClipRef clip;
     float pitch = 1;
     bool loop = false;
