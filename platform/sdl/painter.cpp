@@ -263,10 +263,13 @@ void Painter::DrawShape(Vec2 size, Vec2 pos, float rot, float radius, float fill
     op.firstVertex = int(vertices.size());
     op.firstIndex = int(indices.size());
     const float hw = size.x / 2, hh = size.y / 2;
-    // A point of the shape, with the place of the picture that shows there.
+    // A point of the shape, with the place of the picture that shows there. A point on the
+    // outline can come out a rounding error outside the picture, and SDL takes a coordinate
+    // past 0..1 for a tiled picture: the whole shape would then draw as anything but itself.
     auto put = [&](Vec2 local) {
         const Vec2 s = Target(pos + Rotate(local, rot));
-        vertices.push_back({{s.x, s.y}, color, {(local.x + hw) / size.x, (hh - local.y) / size.y}});
+        const float u = std::clamp((local.x + hw) / size.x, 0.0f, 1.0f), v = std::clamp((hh - local.y) / size.y, 0.0f, 1.0f);
+        vertices.push_back({{s.x, s.y}, color, {u, v}});
     };
     if (fill >= 1) {
         put({-hw, hh});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "engine/event_system.h"
@@ -38,7 +39,9 @@ struct FillCase {
     bool picture;
     bool rounded;
     float fill;
+    float side = 200;  // of the image, scene units
 };
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.what; }
 
 class RadialFill : public WindowTest, public ::testing::WithParamInterface<FillCase> {};
 
@@ -50,7 +53,7 @@ TEST_P(RadialFill, ShowsOnlyTheFilledShare) {
     canvas.SetSize({540, 960});
     GameObject& o = canvas.CreateChild("filled");
     o.SetLocalPosition({40, -60});
-    o.SetSize({200, 200});
+    o.SetSize({c.side, c.side});
     Image& image = o.Add<Image>();
     image.color = c.picture ? Color{1, 1, 1, 1} : Color{0.2f, 0.8f, 0.4f, 1};
     image.fillAmount = c.fill;
@@ -59,7 +62,7 @@ TEST_P(RadialFill, ShowsOnlyTheFilledShare) {
         sprite->picture = Quarters();
         image.sprite = sprite;
     }
-    if (c.rounded) o.Add<Rounded>().radius = 100;  // a disc
+    if (c.rounded) o.Add<Rounded>().radius = c.side / 2;  // a disc
     const auto shot = Capture(canvas);
     ASSERT_TRUE(shot);
 
@@ -71,7 +74,8 @@ TEST_P(RadialFill, ShowsOnlyTheFilledShare) {
         const bool inFill = clockwise < c.fill * 2 * kPi;
         // Clear of the wedge's two edges, where the drawing is antialiased or not.
         if (std::fabs(clockwise - c.fill * 2 * kPi) < 0.08 || clockwise < 0.08) continue;
-        for (const float radius : {30.0f, 60.0f, 85.0f}) {
+        for (const float share : {0.15f, 0.3f, 0.425f}) {
+            const float radius = share * c.side;
             const Vec2 at = centre + Vec2{float(-std::sin(clockwise) * radius), float(-std::cos(clockwise) * radius)};
             const Rgba px = At(*shot, at);
             expected += inFill;
@@ -83,7 +87,7 @@ TEST_P(RadialFill, ShowsOnlyTheFilledShare) {
             } else if (inFill && c.picture) {
                 // The picture's own quarter shows there, not a stretched or shifted one.
                 const int quarter = (at.y < centre.y ? 2 : 0) + (at.x > centre.x ? 1 : 0);
-                if (std::fabs(at.x - centre.x) > 55 && std::fabs(at.y - centre.y) > 55) {
+                if (std::fabs(at.x - centre.x) > c.side * 0.275f && std::fabs(at.y - centre.y) > c.side * 0.275f) {
                     EXPECT_LT(Distance(px, kQuarterColours[quarter]), 40) << c.what << ": quarter " << quarter;
                 }
             }
@@ -92,7 +96,7 @@ TEST_P(RadialFill, ShowsOnlyTheFilledShare) {
     EXPECT_EQ(wrong, 0) << c.what;
     EXPECT_EQ(drawn, expected) << c.what;
     // The corners: a square's are inside it, a disc's outside.
-    const Rgba corner = At(*shot, centre + Vec2{95, -95});  // lower right, 315 degrees on
+    const Rgba corner = At(*shot, centre + Vec2{1, -1} * (c.side * 0.475f));  // lower right, 315 degrees on
     EXPECT_EQ(!IsBlack(corner), !c.rounded && c.fill > 0.875f + 0.02f) << c.what;
 }
 
@@ -101,7 +105,11 @@ INSTANTIATE_TEST_SUITE_P(Painter, RadialFill,
                                            FillCase{"picture, half", true, false, 0.5f},
                                            FillCase{"picture, nine tenths", true, false, 0.9f},
                                            FillCase{"flat colour, half", false, false, 0.5f},
-                                           FillCase{"a flat disc, nine tenths", false, true, 0.9f}),
+                                           FillCase{"a flat disc, nine tenths", false, true, 0.9f},
+                                           // Sizes whose outline points fall a rounding error
+                                           // outside the picture.
+                                           FillCase{"a picture of 96, three tenths", true, false, 0.3f, 96},
+                                           FillCase{"a picture of 104, nine tenths", true, false, 0.9f, 104}),
                          [](const auto& info) { return std::string("case") + std::to_string(info.index); });
 
 
