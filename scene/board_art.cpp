@@ -74,6 +74,22 @@ SpriteRef PaintSeatAvatar(int seat) {
     });
 }
 
+// A white star of `points` points, its notches `notch` from the centre (the tips 0.47): folded
+// into one half-point (tip along +x), a point is inside when it lies on the centre's side of the
+// edge from tip to notch.
+SpriteRef PaintStar(std::string name, int points, float notch) {
+    return Paint(std::move(name), 64, [points, notch](float x, float y) {
+        constexpr float kPi = 3.14159265f, kTip = 0.47f;
+        const float half = kPi / static_cast<float>(points);
+        const float dx = x - 0.5f, dy = 0.5f - y;
+        const float d = std::hypot(dx, dy);
+        const float phi = std::fabs(std::fmod(std::atan2(dx, dy) + 2 * kPi + half, 2 * half) - half);
+        const float px = d * std::cos(phi), py = d * std::sin(phi);
+        const float nx = notch * std::cos(half) - kTip, ny = notch * std::sin(half);
+        return nx * py - ny * (px - kTip) >= 0 ? kWhite : kClear;
+    });
+}
+
 // Each list of pictures is drawn once per process and shared by every scene: pictures never
 // change once drawn.
 template <std::size_t N, class Make>
@@ -164,17 +180,12 @@ SpriteRef SeatAvatar(int seat) {
 }
 
 SpriteRef SafeStar() {
-    static const SpriteRef star = Paint("safeStar", 64, [](float x, float y) {
-        // A five-pointed star: folded into one half-point (tip along +x, notch at 36 degrees),
-        // a point is inside when it lies on the centre's side of the edge from tip to notch.
-        constexpr float kPi = 3.14159265f, kHalf = kPi / 5, kTip = 0.47f, kNotch = 0.19f;
-        const float dx = x - 0.5f, dy = 0.5f - y;
-        const float d = std::hypot(dx, dy);
-        const float phi = std::fabs(std::fmod(std::atan2(dx, dy) + 2 * kPi + kHalf, 2 * kHalf) - kHalf);
-        const float px = d * std::cos(phi), py = d * std::sin(phi);
-        const float nx = kNotch * std::cos(kHalf) - kTip, ny = kNotch * std::sin(kHalf);
-        return nx * py - ny * (px - kTip) >= 0 ? kWhite : kClear;
-    });
+    static const SpriteRef star = PaintStar("safeStar", 8, 0.3f);
+    return star;
+}
+
+SpriteRef Star() {
+    static const SpriteRef star = PaintStar("star", 5, 0.19f);
     return star;
 }
 

@@ -25,8 +25,10 @@ SpriteRef BoardCentre();
 SpriteRef YardSpot();
 // The arrow on a start cell, pointing up (the way a token leaves it in seat 0's quarter).
 SpriteRef StartArrow();
-// The mark of a safe cell: a white star.
+// The mark of a safe cell: a white eight-pointed star, alike in every turn of the board.
 SpriteRef SafeStar();
+// A white five-pointed star, point up (the winner's crown).
+SpriteRef Star();
 // Bot i's picture, 0 <= i < kBotPictures: a round face.
 SpriteRef BotFace(int i);
 // The picture of a seat without an avatar: a figure in the seat's colour on a round badge.

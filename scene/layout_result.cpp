@@ -33,7 +33,7 @@ void BuildResultScreen(Scene& scene, GameObject& canvas, LudoScene& s) {
         const float big = star == 0 ? 1.0f : 0.75f;
         Box(panel, Indexed("winnerStar", star + 1), {70.0f * static_cast<float>(star), star == 0 ? 378.0f : 366.0f},
             {34 * big, 34 * big}, palette::kGold)
-            .Get<Image>()->sprite = SafeStar();
+            .Get<Image>()->sprite = Star();
     }
     Label(panel, "winnerLabel", {0, 175}, {300, 40}, "Winner", type::kHeading, palette::kGold);
 
