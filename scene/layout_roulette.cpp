@@ -124,19 +124,6 @@ void BuildLabels(GameObject& canvas, RouletteObjects& o) {
     o.winLabel = Ref<Text>(Label(win, "winLabel", {40, 0}, {120, 50}, "", type::kHeading));
 }
 
-// An on/off switch: a pill with its knob on the left; "Checkmark", shown while it is on, is the
-// same pill in green with the knob on the right.
-GameObject& Switch(GameObject& parent, const char* name, Vec2 at) {
-    constexpr Vec2 kPill{84, 44};
-    GameObject& pill = Box(parent, name, at, kPill, palette::kQuiet);
-    pill.Add<Rounded>() = Rounded{22, 0};
-    Box(pill, "knob", {-20, 0}, {34, 34}, palette::kText).Add<Rounded>() = Rounded{17, 0};
-    GameObject& on = Box(pill, "Checkmark", {0, 0}, kPill, palette::kAction, false);
-    on.Add<Rounded>() = Rounded{22, 0};
-    Box(on, "knob", {20, 0}, {34, 34}, palette::kText).Add<Rounded>() = Rounded{17, 0};
-    return pill;
-}
-
 void BuildMenus(Scene& scene, GameObject& canvas, RouletteObjects& o) {
     o.menuScreenPanel = &Box(canvas, "menuScreenPanel", {0, 0}, kCanvas, palette::kShade);
     GameObject& menu = *o.menuScreenPanel;
@@ -160,8 +147,10 @@ void BuildMenus(Scene& scene, GameObject& canvas, RouletteObjects& o) {
     o.skinLocked = Ref<Text>(Label(modes, "skinLocked", {0, -72}, {440, 36}, "", type::kBody, palette::kGold));
     ButtonBox(scene, modes, "switchColorBtn", {0, -135}, {260, 56}, palette::kQuiet, "Switch colour", "SwitchColor");
     Label(modes, "soundCaption", {-60, -215}, {200, 40}, "Sound", type::kBody);
-    o.sound = Ref<Toggle>(Switch(modes, "sound", {80, -215}));
-    GameObject& check = *o.sound.object->Find("Checkmark");
+    // Drawn as a switch: the track in its own colour when off, in its check mark's when on.
+    GameObject& sound = Box(modes, "sound", {80, -215}, {84, 44}, palette::kQuiet);
+    GameObject& check = Box(sound, "Checkmark", {0, 0}, {84, 44}, palette::kAction, false);
+    o.sound = Ref<Toggle>(sound);
     OperationRegistry& ops = scene.operations();
     o.sound->AddListener([&check](bool on) { check.SetActive(on); });
     o.sound->AddListener([&ops](bool) { ops.Run("UpdateSound"); });
