@@ -124,8 +124,11 @@ SpriteRef TokenDisc() {
 
 SpriteRef Ring() {
     static const SpriteRef ring = Paint("ring", 80, [](float x, float y) {
+        // Ten dashes, so that the ring is seen to turn.
         const float d = Distance(x, y, 0.5f, 0.5f);
-        return d > 0.36f && d < 0.48f ? kWhite : kClear;
+        if (d <= 0.36f || d >= 0.48f) return kClear;
+        const float turn = std::atan2(y - 0.5f, x - 0.5f) / (2 * 3.14159265f) + 1;
+        return std::fmod(turn * 10, 1.0f) < 0.7f ? kWhite : kClear;
     });
     return ring;
 }

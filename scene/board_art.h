@@ -15,7 +15,7 @@ using routes::kBotPictures;  // the server names bot pictures 0 to kBotPictures 
 // The face showing `pips` (1 to 6): black pips on white.
 SpriteRef DieFace(int pips);
 // A token seen from above: a domed disc with a rim, a raised centre and a shadow; and a white
-// ring (the movable-token circles).
+// ring of dashes (the movable-token circles, which turn).
 SpriteRef TokenDisc();
 SpriteRef Ring();
 // The board's centre in its own colours: the four seats' home triangles meeting in the middle,
