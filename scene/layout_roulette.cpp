@@ -113,15 +113,16 @@ void BuildTable(Scene& scene, GameObject& canvas, RouletteObjects& o) {
     ButtonBox(scene, bar, "menuBtn", {175, 0}, {140, 60}, palette::kQuiet, "Menu", "GameMenu");
 }
 
-// The top bar: the credit and the last spin's win, each on a pill of its own.
+// The top bar: the credit and the last spin's win, each on a pill of its own (the labels stay
+// the bar's own children, where the scene dump has them).
 void BuildLabels(GameObject& canvas, RouletteObjects& o) {
     GameObject& top = Box(canvas, "topBar", {0, 440}, {540, 80}, palette::kBar);
-    GameObject& credit = Card(top, "creditPill", {-130, 0}, {240, 56}, palette::kPanel);
-    Label(credit, "creditCaption", {-60, 0}, {110, 40}, "Credits", type::kBody, palette::kGold);
-    o.creditLabel = Ref<Text>(Label(credit, "creditLabel", {55, 0}, {110, 50}, "0", type::kHeading));
-    GameObject& win = Card(top, "winPill", {140, 0}, {220, 56}, palette::kPanel);
-    Label(win, "winCaption", {-60, 0}, {90, 40}, "Win", type::kBody, palette::kGold);
-    o.winLabel = Ref<Text>(Label(win, "winLabel", {40, 0}, {120, 50}, "", type::kHeading));
+    Card(top, "creditPill", {-130, 0}, {240, 56}, palette::kPanel);
+    Card(top, "winPill", {140, 0}, {220, 56}, palette::kPanel);
+    Label(top, "creditCaption", {-190, 0}, {110, 40}, "Credits", type::kBody, palette::kGold);
+    o.creditLabel = Ref<Text>(Label(top, "creditLabel", {-75, 0}, {110, 50}, "0", type::kHeading));
+    Label(top, "winCaption", {80, 0}, {90, 40}, "Win", type::kBody, palette::kGold);
+    o.winLabel = Ref<Text>(Label(top, "winLabel", {180, 0}, {120, 50}, "", type::kHeading));
 }
 
 void BuildMenus(Scene& scene, GameObject& canvas, RouletteObjects& o) {
