@@ -5,6 +5,10 @@
 // first. A panel listed without an operation takes the press and does nothing (a home screen
 // that should not be left by accident). With no listed panel open the press does nothing, or
 // leaves the app where the scene asks for that.
+//
+// Screens that the device's services lay over the scene while they run (a picture picker, a
+// crop screen) are listed by object name, since they come and go, each with the name of its
+// cancel control: a press while one is on top taps that control.
 
 #include <string>
 #include <vector>
@@ -19,6 +23,7 @@ public:
     enum class Result { Nothing, Ran, LeaveApp };
 
     void Add(const GameObject& panel, std::string operation = {});
+    void AddScreen(std::string name, std::string cancelControl);
     void LeaveAppWhenNothingOpen(bool leave) { leaveApp_ = leave; }
 
     // What a press does now; runs the operation it finds.
@@ -28,11 +33,16 @@ public:
 
 private:
     struct Entry {
-        const GameObject* panel;
+        const GameObject* panel;  // null: a screen, found by `name`
         std::string operation;
+        std::string name, cancelControl;
     };
     const Entry* EntryOf(const GameObject& o) const;
-    void Walk(const GameObject& o, const Entry*& top) const;
+    struct Hit {
+        const Entry* entry = nullptr;
+        const GameObject* object = nullptr;
+    };
+    void Walk(const GameObject& o, Hit& top) const;
 
     std::vector<Entry> entries_;
     bool leaveApp_ = false;

@@ -51,6 +51,10 @@ void ListBackButtonPanels(const LudoScene& s, BackButton& back) {
             back.Add(*panel, row.operation);
             panel->Add<PanelEase>();
         }
+    // The device's picture picker and crop screen, laid over the scene while the avatar is
+    // chosen: the press is their Cancel, and the panel under them stays.
+    back.AddScreen("galleryPicker", "galleryCancel");
+    back.AddScreen("cropScreen", "cropCancel");
 }
 
 }  // namespace vd

@@ -83,5 +83,34 @@ TEST(BackButton, NothingOpenLeavesTheAppOnlyWhereTheSceneSaysSo) {
     EXPECT_EQ(s.ran, std::vector<std::string>{"closeSettings"});
 }
 
+// A screen a device service lays over the scene is found by its name whenever it is there.
+TEST(BackButton, AScreenLaidOverTheSceneIsCancelledByItsOwnControl) {
+    Screens s;
+    s.back.AddScreen("picker", "cancel");
+    int cancelled = 0;
+    const auto layPicker = [&](GameObject& parent, bool withCancel) -> GameObject& {
+        GameObject& picker = parent.CreateChild("picker");
+        if (withCancel) picker.CreateChild("row").CreateChild("cancel").Add<Button>().AddListener([&] { ++cancelled; });
+        return picker;
+    };
+    GameObject& picker = layPicker(s.canvas, true);
+    EXPECT_EQ(s.back.Topmost(s.canvas), &picker);
+    EXPECT_EQ(s.back.Press(s.canvas, s.ops), BackButton::Result::Ran);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_TRUE(s.ran.empty()) << "the panels under it stay";
+
+    picker.FindDescendant("cancel")->Get<Button>()->interactable = false;
+    EXPECT_EQ(s.back.Press(s.canvas, s.ops), BackButton::Result::Nothing) << "a disabled cancel takes the press";
+    picker.SetActive(false);
+    EXPECT_EQ(s.back.Press(s.canvas, s.ops), BackButton::Result::Ran);
+    EXPECT_EQ(s.ran, std::vector<std::string>{"closeDialog"}) << "gone: the panels close again";
+
+    Screens bare;
+    bare.back.AddScreen("picker", "cancel");
+    layPicker(bare.canvas, false);
+    EXPECT_EQ(bare.back.Press(bare.canvas, bare.ops), BackButton::Result::Nothing) << "no cancel control: nothing runs";
+    EXPECT_TRUE(bare.ran.empty());
+}
+
 }  // namespace
 }  // namespace vd

@@ -2,6 +2,13 @@
 // back operation, one layer per press, takes no action at the home screen, and opens the
 // leave-the-table question at the board.
 
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/desktop/crop_screen.h"
+#include "platform/desktop/frame_queue.h"
+#include "platform/desktop/gallery_picker.h"
 #include "unit/scene/ludo_fixture.h"
 
 namespace vd::test {
@@ -52,6 +59,45 @@ TEST_F(BackButtonTest, AtTheBoardItAsksBeforeLeavingAndThenClosesTheQuestion) {
     EXPECT_EQ(Back(), BackButton::Result::Ran);
     EXPECT_FALSE(objects().backPanel->activeSelf());
     EXPECT_EQ(CountSent("LeaveRoom") + CountSent("LeftRoom"), 0) << "the back button never leaves the table by itself";
+}
+
+// The avatar's picture comes from the desktop's own screens laid over the scene: the back
+// button cancels them as their Cancel does, and the avatar panel under them stays open.
+TEST_F(BackButtonTest, ThePicturePickerAndTheCropScreenCloseAsTheirCancelDoes) {
+    objects().loginScreen->SetActive(false);
+    ASSERT_TRUE(ludo->operations().Run("ClickProfileBtn"));
+    objects().profileAvatarPanel->SetActive(true);
+    FrameQueue queue;
+    DesktopGalleryPicker gallery(queue, "", "");
+    DesktopImageCropper cropper(queue);
+    gallery.SetSceneRoot([this] { return &ludo->root(); });
+    cropper.SetSceneRoot([this] { return &ludo->root(); });
+    int answers = 0;
+    const struct {
+        const char* screen;
+        std::function<void()> open;
+    } cases[] = {
+        {"galleryPicker", [&] { gallery.PickImage("Choose a picture", "image/*", [&](std::string path) {
+                                   EXPECT_EQ(path, "");
+                                   ++answers;
+                               }); }},
+        {"cropScreen", [&] { cropper.Open(std::make_shared<Picture>(SolidPicture(64, 64, 200, 10, 10)), {},
+                                          [&](std::shared_ptr<const Picture> cut) {
+                                              EXPECT_EQ(cut, nullptr);
+                                              ++answers;
+                                          }); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        c.open();
+        ASSERT_TRUE(ludo->root().Find(c.screen));
+        EXPECT_EQ(Back(), BackButton::Result::Ran);
+        Frame();
+        queue.RunPending();
+        EXPECT_EQ(ludo->root().Find(c.screen), nullptr) << "the screen closed";
+        EXPECT_TRUE(objects().profileAvatarPanel->activeInHierarchy()) << "the panel under it stays";
+    }
+    EXPECT_EQ(answers, 2) << "each answered as cancelled";
 }
 
 }  // namespace
