@@ -24,10 +24,7 @@ struct Window::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* canvas = nullptr;  // the 540 × 960 frame that captures read back
     Placement screen;               // where the canvas sits in the window's pixels
-    // Frames still to draw in full, whatever they show. A window that changed size takes its
-    // new size in its buffers only once a frame is shown after the change (GL under X does
-    // so), which leaves that first frame cut to the old size: the next one is drawn again.
-    int staleFrames = 1;
+    bool stale = true;              // the window's pixels need a full redraw
     bool redrawEveryFrame = false;
     std::unique_ptr<Painter> painter;
     std::string error;
@@ -122,36 +119,19 @@ struct Window::Impl {
     }
 
     // Draws the frame into the window, or leaves the window as it is when the frame is the
-    // same picture as the one it shows. With `shown`, always draws, and reads the window's
-    // pixels back into it before they are presented.
-    void DrawToWindow(const GameObject& root, Picture* shown = nullptr) {
+    // same picture as the one it shows.
+    void DrawToWindow(const GameObject& root) {
         const Placement at = ScreenPlacement();
-        if (!(at == screen)) staleFrames = 2;
+        if (!(at == screen)) stale = true;
         screen = at;
         const bool changed = painter->Record(root, overlay, at, Seconds());
-        if (!changed && staleFrames == 0 && !redrawEveryFrame && !shown) return;
-        if (staleFrames > 0) --staleFrames;
+        if (!changed && !stale && !redrawEveryFrame) return;
+        stale = false;
         SDL_SetRenderTarget(renderer, nullptr);
         SDL_SetRenderDrawColor(renderer, kBarColour.r, kBarColour.g, kBarColour.b, 255);
         SDL_RenderClear(renderer);
         painter->Render();
-        if (shown) ReadBack(*shown);
         SDL_RenderPresent(renderer);
-    }
-
-    // The pixels of the current render target, as large as it is; none when they cannot be read.
-    void ReadBack(Picture& picture) {
-        int w = 0, h = 0;
-        if (SDL_GetRenderTarget(renderer)) SDL_QueryTexture(SDL_GetRenderTarget(renderer), nullptr, nullptr, &w, &h);
-        else SDL_GetRendererOutputSize(renderer, &w, &h);
-        picture.width = w;
-        picture.height = h;
-        picture.rgba.resize(std::size_t(std::max(w, 0)) * std::size_t(std::max(h, 0)) * 4);
-        if (w <= 0 || h <= 0 ||
-            SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture.rgba.data(), w * 4) != 0) {
-            log::Warn(std::string("window: cannot read the frame back: ") + SDL_GetError());
-            picture = Picture{};
-        }
     }
 
     // Draws the frame at the canvas's own size, for reading back.
@@ -161,7 +141,7 @@ struct Window::Impl {
         SDL_RenderClear(renderer);
         painter->Record(root, overlay, Placement{}, Seconds(), true);
         painter->Render();
-        staleFrames = std::max(staleFrames, 1);  // the painter's last frame is now this one, not the window's
+        stale = true;  // the painter's last frame is now this one, not the window's
     }
 
     void Activate(GameObject& root, EventSystem& events, GameObject& control) {
@@ -198,6 +178,8 @@ Window::~Window() { impl_->Close(); }
 bool Window::ok() const { return impl_->painter != nullptr; }
 const std::string& Window::error() const { return impl_->error; }
 
+std::uint32_t Window::id() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
+
 std::string Window::rendererName() const {
     SDL_RendererInfo info{};
     if (!impl_->renderer || SDL_GetRendererInfo(impl_->renderer, &info) != 0 || !info.name) return {};
@@ -225,8 +207,8 @@ WindowInput Window::PollEvents(GameObject& sceneRoot, EventSystem& sceneEvents) 
             input.quit = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) impl_->staleFrames = std::max(impl_->staleFrames, 1);
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) impl_->staleFrames = 2;
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                impl_->stale = true;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 input.focusChanged = true;
                 input.focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -325,17 +307,18 @@ std::shared_ptr<Picture> Window::Capture(const GameObject& root) {
     if (!ok()) return nullptr;
     impl_->DrawToCanvas(root);
     auto picture = std::make_shared<Picture>();
-    impl_->ReadBack(*picture);
+    picture->width = kCanvasWidth;
+    picture->height = kCanvasHeight;
+    picture->rgba.resize(std::size_t(kCanvasWidth) * kCanvasHeight * 4);
+    const int rc = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture->rgba.data(),
+                                        kCanvasWidth * 4);
     SDL_SetRenderTarget(impl_->renderer, nullptr);
     impl_->DrawToWindow(root);
-    return picture->rgba.empty() ? nullptr : picture;
-}
-
-std::shared_ptr<Picture> Window::CaptureWindow(const GameObject& root) {
-    if (!ok()) return nullptr;
-    auto picture = std::make_shared<Picture>();
-    impl_->DrawToWindow(root, picture.get());
-    return picture->rgba.empty() ? nullptr : picture;
+    if (rc != 0) {
+        log::Warn(std::string("window: cannot read the frame back: ") + SDL_GetError());
+        return nullptr;
+    }
+    return picture;
 }
 
 void Window::Resize(int width, int height) {

@@ -16,6 +16,7 @@
 // the same as the one on screen leaves the window as it is (painter.h), so an unchanging panel
 // costs the walk of its tree and no rasterising.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +60,8 @@ public:
     const std::string& error() const;
     // The SDL renderer drawing the window ("opengl", "software", …); empty without a window.
     std::string rendererName() const;
+    // The window's SDL id, as SDL's events name it (0: none).
+    std::uint32_t id() const;
 
     // Handles the pending events: a tap presses the control it reaches under `root` through
     // `events`; typing goes to the focused input field.
@@ -71,9 +74,6 @@ public:
     void Draw(const GameObject& root);
     // Draws `root` and reads the frame back as the canvas sees it (540 × 960 pixels).
     std::shared_ptr<Picture> Capture(const GameObject& root);
-    // Draws `root` into the window and reads back what the window shows, the bars beside the
-    // canvas included, at the window's size in pixels.
-    std::shared_ptr<Picture> CaptureWindow(const GameObject& root);
     // Sets the window's size in screen points, as a player dragging its border would.
     void Resize(int width, int height);
     // Capture, written as a PNG file.

@@ -1,18 +1,16 @@
-// The real window dragged to other shapes: the portrait canvas stays whole, as large as fits,
-// in the middle, with bars in the bar colour on the sides left over, and a click where a
-// control shows on screen still presses it.
+// The real window dragged to other shapes, as the display shows it: the portrait canvas stays
+// whole, as large as fits, in the middle, with bars in the bar colour on the sides left over,
+// though nothing in the scene changes; and a click where a control shows still presses it.
 
 #include <SDL.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "engine/event_system.h"
 #include "platform/sdl/letterbox.h"
-#include "platform/sdl/sdl_image_codec.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/shown_on_screen.h"
 
 namespace vd::sdl {
 namespace {
@@ -70,13 +68,20 @@ struct SizeChanges {
 bool operator==(SDL_Point a, SDL_Point b) { return a.x == b.x && a.y == b.y; }
 
 TEST_F(WindowTest, AResizedWindowLetterboxesTheCanvasAndClicksStillLand) {
+    // Shapes that stay on the test display's screen from where the window opened, so all of
+    // the window can be read back.
     const struct {
         const char* what;
         int width, height;
         bool barsBeside;  // else above and below
-    } shapes[] = {{"landscape", 1000, 500, true}, {"very tall", 300, 1000, false}, {"portrait, as designed", 540, 960, true}};
+    } shapes[] = {{"landscape", 800, 400, true}, {"very tall", 300, 1000, false}, {"portrait, as designed", 540, 960, true}};
     Board scene;
     SizeChanges sizes;
+    // The window on screen as the game's loop keeps it, before anyone drags its border.
+    for (int frame = 0; frame < 10; ++frame, SDL_Delay(10)) {
+        window->PollEvents(scene.canvas, scene.events);
+        window->Draw(scene.canvas);
+    }
     for (const auto& shape : shapes) {
         window->Resize(shape.width, shape.height);
         // The display takes the new size in its own time, and says so.
@@ -84,17 +89,15 @@ TEST_F(WindowTest, AResizedWindowLetterboxesTheCanvasAndClicksStillLand) {
                                                           SDL_GetTicks64() < end;
              SDL_Delay(5))
             window->PollEvents(scene.canvas, scene.events);
-        window->PollEvents(scene.canvas, scene.events);
-        window->Draw(scene.canvas);
-        const auto shot = window->CaptureWindow(scene.canvas);
+        // A few frames of the loop with nothing changing, then what the display shows.
+        for (int frame = 0; frame < 5; ++frame, SDL_Delay(10)) {
+            window->PollEvents(scene.canvas, scene.events);
+            window->Draw(scene.canvas);
+        }
+        const auto shot = ShownOnScreen(*window);
         ASSERT_TRUE(shot) << shape.what;
         ASSERT_EQ(shot->width, shape.width) << shape.what;
         ASSERT_EQ(shot->height, shape.height) << shape.what;
-        if (const char* keep = std::getenv("VANDORO_KEEP_SCREENSHOT")) {
-            const auto png = SdlImageCodec().EncodePng(*shot);
-            std::ofstream(std::string(keep) + shape.what + ".png", std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        }
         const Placement at = FitCanvas(shape.width, shape.height);
         const int w = shape.width, h = shape.height;
         const bool exact = at.x < 1 && at.y < 1;  // the canvas's own shape: no bars at all

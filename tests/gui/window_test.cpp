@@ -5,6 +5,7 @@
 #include "platform/sdl/window.h"
 
 #include "tests/gui/gui_support.h"
+#include "tests/gui/shown_on_screen.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -144,7 +145,8 @@ TEST(WindowOpening, TheWindowOpensAndDrawsWithinTwoSeconds) {
     bool shown = false;
     while (!shown && SDL_GetTicks64() - start < 2000) {
         window.PollEvents(scene.canvas, scene.events);
-        const auto shot = window.CaptureWindow(scene.canvas);
+        window.Draw(scene.canvas);
+        const auto shot = ShownOnScreen(window);
         // The window opens at the canvas's own size: the red square's centre at (120, 230).
         shown = shot && shot->width == 540 && shot->height == 960 &&
                 shot->rgba[(230u * 540 + 120) * 4] > 240 && shot->rgba[(230u * 540 + 120) * 4 + 1] < 15;
