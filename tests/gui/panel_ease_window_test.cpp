@@ -9,6 +9,7 @@
 
 #include "platform/sdl/letterbox.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/shown_on_screen.h"
 #include "tests/unit/scene/ludo_fixture.h"
 
 namespace vd::sdl {
@@ -29,9 +30,11 @@ protected:
     }
     void TearDown() override { ludo.reset(); }
 
-    // What the window shows now at a scene point (it draws the frame to read it).
+    // What the display shows of the window at a scene point, once it has drawn a frame.
     Rgba OnScreen(Vec2 scene) {
-        const auto shot = window->CaptureWindow(ludo->root());
+        window->Draw(ludo->root());
+        const auto shot = ShownOnScreen(*window);
+        if (!shot) ADD_FAILURE() << "the display cannot be read";
         if (!shot) return {-1, -1, -1, -1};
         const Placement at = FitCanvas(shot->width, shot->height);
         const Vec2 c = CanvasFromScene(scene);
