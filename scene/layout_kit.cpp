@@ -1,5 +1,8 @@
 #include "scene/layout_kit.h"
 
+#include "scene/board_art.h"
+#include "scene/menu_art.h"
+
 namespace vd::layout {
 
 std::string Indexed(std::string_view field, int i) {
@@ -30,13 +33,23 @@ GameObject& Card(GameObject& parent, std::string name, Vec2 position, Vec2 size,
     return o;
 }
 
+GameObject& RowCard(GameObject& parent, std::string name, Vec2 position, Vec2 size, Color color, bool active) {
+    GameObject& o = Box(parent, std::move(name), position, size, color, active);
+    o.Add<Rounded>() = look::kRow;
+    return o;
+}
+
+GameObject& Label(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::string text,
+                  type::Size textSize, Color color) {
+    GameObject& o = Node(parent, std::move(name), position, size);
+    o.Add<Text>() = style::Styled(std::move(text), textSize, color);
+    return o;
+}
+
 GameObject& Label(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::string text, int fontSize,
                   Color color) {
     GameObject& o = Node(parent, std::move(name), position, size);
-    Text& t = o.Add<Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.color = color;
+    o.Add<Text>() = Text{std::move(text), color, fontSize};
     return o;
 }
 
@@ -54,12 +67,48 @@ GameObject& ButtonBox(Scene& scene, GameObject& parent, std::string name, Vec2 p
 }
 
 GameObject& Field(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::size_t characterLimit,
-                  bool digitsOnly) {
+                  bool digitsOnly, std::string hint) {
     GameObject& o = Box(parent, std::move(name), position, size, palette::kField);
     o.Add<Rounded>() = look::kField;
     InputField& field = o.Add<InputField>();
     field.characterLimit = characterLimit;
     field.digitsOnly = digitsOnly;
+    // The field's own text is its hint, and the style of what is typed.
+    o.Add<Text>() = style::Styled(std::move(hint), type::kBody, palette::kDarkText);
+    return o;
+}
+
+Ref<Toggle> Switch(GameObject& parent, std::string name, Vec2 position) {
+    constexpr Vec2 kTrack{80, 44};
+    constexpr Rounded kPill{22, 0};
+    constexpr Vec2 kKnob{34, 34};
+    GameObject& o = Box(parent, std::move(name), position, kTrack, palette::kQuiet);
+    o.Add<Rounded>() = kPill;
+    Box(o, "knob", {-18, 0}, kKnob, palette::kText).Add<Rounded>() = kPill;
+    GameObject& check = Box(o, "Checkmark", {0, 0}, kTrack, palette::kAction, false);
+    check.Add<Rounded>() = kPill;
+    Box(check, "knob", {18, 0}, kKnob, palette::kText).Add<Rounded>() = kPill;
+    Ref<Toggle> toggle(o);
+    toggle->AddListener([&check](bool on) { check.SetActive(on); });
+    return toggle;
+}
+
+GameObject& ModalCard(GameObject& parent, std::string name, GameObject*& panel, Vec2 cardSize, Color cardColor) {
+    panel = &Box(parent, std::move(name), {0, 0}, kCanvas, palette::kShade, false);
+    return Card(*panel, "card", {0, 0}, cardSize, cardColor);
+}
+
+SpriteRef DefaultAvatar() { return SeatAvatar(0); }
+
+GameObject& AvatarPicture(Scene& scene, GameObject& parent, std::string name, Vec2 position, float side,
+                          Color background, std::string op) {
+    GameObject& o = op.empty() ? Box(parent, std::move(name), position, {side, side}, palette::kText)
+                               : ButtonBox(scene, parent, std::move(name), position, {side, side}, palette::kText, {},
+                                           std::move(op));
+    // A stored avatar replaces the picture; the frame stays over it.
+    o.Get<Image>()->sprite = DefaultAvatar();
+    o.Remove<Rounded>();
+    Box(o, "frame", {0, 0}, {side, side}, palette::kText).Get<Image>()->sprite = AvatarFrame(background);
     return o;
 }
 

@@ -11,51 +11,17 @@
 
 #include "core/ludo_scene.h"
 #include "engine/scene.h"
+#include "engine/style.h"
 
 namespace vd::layout {
 
 inline constexpr Vec2 kCanvas{540, 960};
 
-namespace palette {
-inline constexpr Color kBoardScreen{0.09f, 0.27f, 0.20f, 1};
-inline constexpr Color kBoard{0.96f, 0.94f, 0.88f, 1};
-inline constexpr Color kMenu{0.14f, 0.09f, 0.28f, 1};
-inline constexpr Color kBar{0.22f, 0.14f, 0.40f, 1};
-inline constexpr Color kPanel{0.20f, 0.13f, 0.36f, 1};
-inline constexpr Color kTile{0.30f, 0.20f, 0.52f, 1};
-inline constexpr Color kRow{0.25f, 0.18f, 0.45f, 1};
-inline constexpr Color kAction{0.16f, 0.62f, 0.34f, 1};
-inline constexpr Color kQuiet{0.42f, 0.38f, 0.52f, 1};
-inline constexpr Color kField{1, 1, 1, 1};
-inline constexpr Color kAvatar{0.86f, 0.86f, 0.90f, 1};
-inline constexpr Color kAlert{0.62f, 0.12f, 0.12f, 1};
-inline constexpr Color kShade{0, 0, 0, 0.6f};
-inline constexpr Color kSpinner{1, 1, 1, 0.18f};
-inline constexpr Color kHighlight{1, 0.88f, 0.2f, 0.65f};
-inline constexpr Color kText{1, 1, 1, 1};
-inline constexpr Color kDarkText{0.1f, 0.1f, 0.12f, 1};
-inline constexpr Color kGold{1, 0.82f, 0.3f, 1};
-// Seat colours, seat 0 to 3.
-inline constexpr Color kSeat[kSeats] = {
-    {0.85f, 0.22f, 0.20f, 1}, {0.20f, 0.62f, 0.30f, 1}, {0.95f, 0.78f, 0.18f, 1}, {0.20f, 0.45f, 0.85f, 1}};
-}  // namespace palette
-
-// The type scale: every text of the game takes one of these sizes.
-namespace type {
-inline constexpr int kDisplay = 44;  // the game's name, a winner
-inline constexpr int kTitle = 34;    // a screen's or panel's title
-inline constexpr int kHeading = 28;  // amounts, names in rows
-inline constexpr int kBody = 22;     // captions, labels
-inline constexpr int kCaption = 18;  // small print
-}  // namespace type
-
-// The frames of the kit's shapes: buttons and fields have rounded corners, buttons and panel
-// cards a shadow (drawing only: the objects' images keep their colours).
-namespace look {
-inline constexpr Rounded kButton{14, 4};
-inline constexpr Rounded kField{10, 0};
-inline constexpr Rounded kCard{22, 6};
-}  // namespace look
+// The one palette, the type scale and the shapes' frames (engine/style.h), shared with the
+// desktop's own screens.
+namespace palette = style::palette;
+namespace type = style::type;
+namespace look = style::frame;
 
 // "field[i]", the name of element i of a field array.
 std::string Indexed(std::string_view field, int i);
@@ -69,15 +35,40 @@ GameObject& Box(GameObject& parent, std::string name, Vec2 position, Vec2 size, 
 // A panel's card: a filled rectangle with rounded corners and a shadow.
 GameObject& Card(GameObject& parent, std::string name, Vec2 position, Vec2 size, Color color, bool active = true);
 
+// A text of the type scale; it wraps at its box's width, centred.
 GameObject& Label(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::string text,
-                  int fontSize = 24, Color color = palette::kText);
+                  type::Size textSize = type::kBody, Color color = palette::kText);
+// The board's files still give point sizes; this goes once they take the scale too.
+GameObject& Label(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::string text, int fontSize,
+                  Color color = palette::kText);
 
 // A button whose tap runs operation `op` (none when empty); its caption is a child "Text".
 GameObject& ButtonBox(Scene& scene, GameObject& parent, std::string name, Vec2 position, Vec2 size, Color color,
                       std::string caption, std::string op = {});
 
+// An input field that shows `hint` while it is empty.
 GameObject& Field(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::size_t characterLimit,
-                  bool digitsOnly);
+                  bool digitsOnly, std::string hint = {});
+
+// A switch: a pill whose knob lies left when off; its child "Checkmark", shown while on, lights
+// it green with the knob on the right.
+Ref<Toggle> Switch(GameObject& parent, std::string name, Vec2 position);
+
+// A panel over the whole canvas, `panel`, that keeps taps from the screens under it: a shade
+// with a card of `cardSize` in the middle. Returns the card.
+GameObject& ModalCard(GameObject& parent, std::string name, GameObject*& panel, Vec2 cardSize,
+                      Color cardColor = palette::kPanel);
+
+// The picture of a player who has stored no avatar.
+SpriteRef DefaultAvatar();
+
+// A square avatar picture: the default avatar until one is stored, in a rounded frame drawn on
+// `background`. A button when `op` is given.
+GameObject& AvatarPicture(Scene& scene, GameObject& parent, std::string name, Vec2 position, float side,
+                          Color background, std::string op = {});
+
+// A list's row as a card of its own.
+GameObject& RowCard(GameObject& parent, std::string name, Vec2 position, Vec2 size, Color color, bool active = true);
 
 // The panel groups, in the order ludo_layout.cpp builds them.
 void BuildBoard(Scene& scene, GameObject& canvas, LudoScene& s);

@@ -2,7 +2,10 @@
 // template, and the prize table; then the waits for a joined tournament, drawn above every
 // menu panel.
 
+#include <tuple>
+
 #include "scene/layout_kit.h"
+#include "scene/menu_art.h"
 
 namespace vd::layout {
 
@@ -12,28 +15,23 @@ constexpr Vec2 kListAt{0, -65};
 constexpr Vec2 kListSize{520, 700};
 constexpr Vec2 kRowSize{500, 110};
 
-// A panel over the whole canvas that keeps taps from the screens under it, with a card.
-GameObject& Overlay(GameObject& parent, std::string name, Vec2 card, Color cardColor = palette::kPanel) {
-    GameObject& shade = Box(parent, std::move(name), {0, 0}, kCanvas, palette::kShade, false);
-    Card(shade, "card", {0, 0}, card, cardColor);
-    return shade;
-}
-
 void BuildRowTemplate(GameObject& lobby, LudoScene& s) {
     // The template sits at the first row's place in the list's own coordinates.
     const Vec2 firstRow{0, kListSize.y / 2 - kRowSize.y / 2};
-    GameObject& row = Box(lobby, "scrollItemTemplate", firstRow, kRowSize, palette::kRow, false);
-    Label(row, "EntryAmt", {-175, 22}, {130, 40}, "FREE", 26, palette::kGold);
-    Label(row, "WinAmt", {-175, -22}, {130, 36}, "", 20);
-    Label(row, "name", {0, 30}, {200, 36}, "", 24);
-    Label(row, "Timer", {0, -4}, {200, 30}, "00:00", 22);
-    Label(row, "usertxt", {0, -36}, {200, 28}, "", 18);
-    GameObject& play = Box(row, "play", {185, 22}, {110, 44}, palette::kAction);
-    play.Add<Button>();
-    Label(play, "Text", {0, 0}, {110, 44}, "Play", 22);
-    GameObject& prize = Box(row, "prize", {185, -28}, {110, 36}, palette::kQuiet);
-    prize.Add<Button>();
-    Label(prize, "Text", {0, 0}, {110, 36}, "Prizes", 18);
+    GameObject& row = RowCard(lobby, "scrollItemTemplate", firstRow, kRowSize, palette::kRow, false);
+    Label(row, "EntryAmt", {-175, 22}, {130, 40}, "FREE", type::kHeading, palette::kGold);
+    Label(row, "WinAmt", {-175, -22}, {130, 36}, "", type::kBody);
+    Label(row, "name", {0, 30}, {200, 36}, "", type::kBody);
+    Label(row, "Timer", {0, -4}, {200, 30}, "00:00", type::kBody);
+    Label(row, "usertxt", {0, -36}, {200, 28}, "", type::kCaption);
+    // The lobby binds the row's buttons when it fills the row.
+    for (const auto& [name, caption, y, height, color] :
+         {std::tuple{"play", "Play", 22.0f, 44.0f, palette::kAction}, {"prize", "Prizes", -28.0f, 36.0f, palette::kQuiet}}) {
+        GameObject& b = Box(row, name, {185, y}, {110, height}, color);
+        b.Add<Rounded>() = look::kButton;
+        b.Add<Button>();
+        Label(b, "Text", {0, 0}, {110, height}, caption, height > 40 ? type::kBody : type::kCaption);
+    }
     s.scrollItemTemplate = &row;
 }
 
@@ -48,21 +46,20 @@ void BuildFilters(Scene& scene, GameObject& lobby, LudoScene& s) {
         const Vec2 at{-216 + 108 * static_cast<float>(i), 320};
         GameObject& b = ButtonBox(scene, lobby, kButtons[i].name, at, {100, 50}, palette::kTile, kButtons[i].caption,
                                   "clickFilterLobby");
-        Box(b, "selected", {0, -21}, {84, 6}, palette::kGold, false);
+        Box(b, "selected", {0, 0}, {100, 50}, palette::kText, false).Get<Image>()->sprite = TabMark({100, 50});
         s.lobbyFilterBtn[i] = &b;
     }
 }
 
 void BuildPrizeTable(Scene& scene, GameObject& menu, LudoScene& s) {
-    s.priceDistriPanel = &Overlay(menu, "priceDistriPanel", {440, 520});
-    GameObject& card = *s.priceDistriPanel->Find("card");
-    Label(card, "title", {0, 215}, {400, 40}, "Prize Distribution", 26, palette::kGold);
-    s.prizePlayerTxt = Ref<Text>(Label(card, "prizePlayerTxt", {0, 160}, {400, 40}, "", 28));
-    s.prizeEntryTxt = Ref<Text>(Label(card, "prizeEntryTxt", {0, 105}, {400, 36}, "", 22));
-    s.prizeFirstTxt = Ref<Text>(Label(card, "prizeFirstTxt", {0, 45}, {400, 36}, "", 24));
-    s.prizeSecondTxt = Ref<Text>(Label(card, "prizeSecondTxt", {0, -5}, {400, 36}, "", 24));
-    s.prizeThirdTxt = Ref<Text>(Label(card, "prizeThirdTxt", {0, -55}, {400, 36}, "", 24));
-    s.prizeFourTxt = Ref<Text>(Label(card, "prizeFourTxt", {0, -105}, {400, 36}, "", 24));
+    GameObject& card = ModalCard(menu, "priceDistriPanel", s.priceDistriPanel, {440, 520});
+    Label(card, "title", {0, 215}, {400, 40}, "Prize Distribution", type::kHeading, palette::kGold);
+    s.prizePlayerTxt = Ref<Text>(Label(card, "prizePlayerTxt", {0, 160}, {400, 40}, "", type::kHeading));
+    s.prizeEntryTxt = Ref<Text>(Label(card, "prizeEntryTxt", {0, 105}, {400, 36}, "", type::kBody));
+    s.prizeFirstTxt = Ref<Text>(Label(card, "prizeFirstTxt", {0, 45}, {400, 36}, "", type::kBody));
+    s.prizeSecondTxt = Ref<Text>(Label(card, "prizeSecondTxt", {0, -5}, {400, 36}, "", type::kBody));
+    s.prizeThirdTxt = Ref<Text>(Label(card, "prizeThirdTxt", {0, -55}, {400, 36}, "", type::kBody));
+    s.prizeFourTxt = Ref<Text>(Label(card, "prizeFourTxt", {0, -105}, {400, 36}, "", type::kBody));
     ButtonBox(scene, card, "prizeOkBtn", {0, -200}, {240, 60}, palette::kAction, "OK", "prizeDisOK");
 }
 
@@ -72,7 +69,7 @@ void BuildLobby(Scene& scene, GameObject& menu, LudoScene& s) {
     s.LobbyPanel = &Box(menu, "LobbyPanel", {0, -55}, {540, 850}, palette::kMenu, false);
     GameObject& lobby = *s.LobbyPanel;
     ButtonBox(scene, lobby, "lobbyBackBtn", {-210, 385}, {100, 50}, palette::kQuiet, "Back", "ClickBackSelectPlayer");
-    Label(lobby, "title", {0, 385}, {260, 50}, "Tournaments", 32, palette::kGold);
+    Label(lobby, "title", {0, 385}, {260, 50}, "Tournaments", type::kTitle, palette::kGold);
     ButtonBox(scene, lobby, "privateTablesBtn", {200, 385}, {120, 50}, palette::kQuiet, "Private",
               "ClickLobbyPrivateTables");
     BuildFilters(scene, lobby, s);
@@ -86,25 +83,22 @@ void BuildLobby(Scene& scene, GameObject& menu, LudoScene& s) {
 }
 
 void BuildLobbyWaits(Scene& scene, GameObject& menu, LudoScene& s) {
-    s.stayPanel = &Overlay(menu, "stayPanel", {460, 360});
-    GameObject& stay = *s.stayPanel->Find("card");
-    Label(stay, "title", {0, 120}, {420, 44}, "You have joined!", 32, palette::kGold);
-    Label(stay, "Text", {0, 30}, {420, 100}, "Your tournament starts soon. Stay on this page to take your seat.", 22);
+    GameObject& stay = ModalCard(menu, "stayPanel", s.stayPanel, {460, 360});
+    Label(stay, "title", {0, 120}, {420, 44}, "You have joined!", type::kTitle, palette::kGold);
+    Label(stay, "Text", {0, 30}, {420, 100}, "Your tournament starts soon. Stay on this page to take your seat.", type::kBody);
     ButtonBox(scene, stay, "stayBackBtn", {0, -110}, {240, 60}, palette::kQuiet, "Leave", "StayOnThePage");
-    s.stayAlertPanel = &Box(stay, "stayAlertPanel", {0, -230}, {460, 80}, palette::kAlert, false);
-    Label(*s.stayAlertPanel, "Text", {0, 0}, {440, 70}, "Please stay here until your tournament starts", 20);
+    s.stayAlertPanel = &Card(stay, "stayAlertPanel", {0, -230}, {460, 80}, palette::kAlert, false);
+    Label(*s.stayAlertPanel, "Text", {0, 0}, {440, 70}, "Please stay here until your tournament starts", type::kBody);
 
-    s.tournamentStartPage = &Overlay(menu, "tournamentStartPage", {460, 240});
-    GameObject& start = *s.tournamentStartPage->Find("card");
-    Label(start, "title", {0, 40}, {420, 50}, "Get ready!", 36, palette::kGold);
-    Label(start, "Text", {0, -30}, {420, 60}, "Your tournament is about to start", 24);
+    GameObject& start = ModalCard(menu, "tournamentStartPage", s.tournamentStartPage, {460, 240});
+    Label(start, "title", {0, 40}, {420, 50}, "Get ready!", type::kTitle, palette::kGold);
+    Label(start, "Text", {0, -30}, {420, 60}, "Your tournament is about to start", type::kBody);
 
-    s.startingGamePanel = &Overlay(menu, "startingGamePanel", {460, 420});
-    GameObject& starting = *s.startingGamePanel->Find("card");
-    Label(starting, "title", {0, 160}, {420, 44}, "Starting in", 30);
-    s.startTimerTxt = Ref<Text>(Label(starting, "startTimerTxt", {0, 50}, {200, 140}, "", 110, palette::kGold));
-    Label(starting, "prizeCaption", {0, -80}, {420, 36}, "Prize pool", 22);
-    s.boardPrizePoolTxt = Ref<Text>(Label(starting, "boardPrizePoolTxt", {0, -135}, {420, 60}, "", 40, palette::kGold));
+    GameObject& starting = ModalCard(menu, "startingGamePanel", s.startingGamePanel, {460, 420});
+    Label(starting, "title", {0, 160}, {420, 44}, "Starting in", type::kHeading);
+    s.startTimerTxt = Ref<Text>(Label(starting, "startTimerTxt", {0, 50}, {200, 140}, "", type::kDisplay, palette::kGold));
+    Label(starting, "prizeCaption", {0, -80}, {420, 36}, "Prize pool", type::kBody);
+    s.boardPrizePoolTxt = Ref<Text>(Label(starting, "boardPrizePoolTxt", {0, -135}, {420, 60}, "", type::kTitle, palette::kGold));
 }
 
 }  // namespace vd::layout

@@ -7,13 +7,10 @@ namespace vd::layout {
 void BuildSettings(Scene& scene, GameObject& canvas, LudoScene& s) {
     s.settingPanel = &Card(canvas, "settingPanel", {0, 0}, {440, 480}, palette::kPanel, false);
     GameObject& panel = *s.settingPanel;
-    Label(panel, "title", {0, 190}, {400, 50}, "Settings", 34, palette::kGold);
-    Label(panel, "muteLabel", {-60, 80}, {240, 44}, "Mute all sounds", 24);
-    GameObject& mute = Box(panel, "muteAllToggle", {130, 80}, {80, 44}, palette::kQuiet);
-    GameObject& check = Box(mute, "Checkmark", {0, 0}, {56, 28}, palette::kAction, false);
-    s.muteAllToggle = Ref<Toggle>(mute);
+    Label(panel, "title", {0, 190}, {400, 50}, "Settings", type::kTitle, palette::kGold);
+    Label(panel, "muteLabel", {-60, 80}, {240, 44}, "Mute all sounds", type::kBody);
+    s.muteAllToggle = Switch(panel, "muteAllToggle", {130, 80});
     OperationRegistry& ops = scene.operations();
-    s.muteAllToggle->AddListener([&check](bool on) { check.SetActive(on); });
     s.muteAllToggle->AddListener([&ops](bool) { ops.Run("ClickSoundSideSettings"); });
     ButtonBox(scene, panel, "updateBtn", {0, -10}, {300, 60}, palette::kAction, "Update", "ClickUpdate");
     ButtonBox(scene, panel, "logOutBtn", {0, -90}, {300, 60}, palette::kTile, "Log out", "ClickLogOut");

@@ -5,80 +5,36 @@
 // Modal panels are a full-screen shade with a card on it: the shade takes the taps that miss
 // the card, so nothing under an open panel can be pressed.
 
-#include <memory>
-#include <string_view>
-
 #include "scene/layout_kit.h"
+#include "scene/menu_art.h"
 
 namespace vd::layout {
 namespace {
-
-// A picture drawn from rows of a mask: '#' in `ink`, anything else clear.
-SpriteRef MaskSprite(std::string name, std::initializer_list<std::string_view> rows, Color ink) {
-    auto picture = std::make_shared<Picture>();
-    picture->height = static_cast<int>(rows.size());
-    picture->width = static_cast<int>(rows.begin()->size());
-    picture->rgba.reserve(static_cast<std::size_t>(picture->width * picture->height) * 4);
-    for (std::string_view row : rows)
-        for (char c : row) {
-            const bool on = c == '#';
-            for (float channel : {ink.r, ink.g, ink.b, on ? ink.a : 0.0f})
-                picture->rgba.push_back(static_cast<std::uint8_t>(channel * 255));
-        }
-    return std::make_shared<Sprite>(Sprite{std::move(name), std::move(picture), {0.5f, 0.5f}});
-}
-
-SpriteRef SolidSprite(std::string name, Color color) { return MaskSprite(std::move(name), {"#"}, color); }
-
-SpriteRef BellSprite(std::string name, Color ink) {
-    return MaskSprite(std::move(name),
-                      {
-                          "................",
-                          ".......##.......",
-                          ".....######.....",
-                          "....########....",
-                          "...##########...",
-                          "...##########...",
-                          "...##########...",
-                          "...##########...",
-                          "..############..",
-                          "..############..",
-                          ".##############.",
-                          "################",
-                          "................",
-                          "......####......",
-                          ".......##.......",
-                          "................",
-                      },
-                      ink);
-}
-
-// A full-screen shade with a card of `cardSize` on it; returns the card.
-GameObject& ModalCard(GameObject& canvas, std::string name, GameObject*& panel, Vec2 cardSize) {
-    panel = &Box(canvas, std::move(name), {0, 0}, kCanvas, palette::kShade, false);
-    return Card(*panel, "card", {0, 0}, cardSize, palette::kPanel);
-}
 
 void BuildInbox(Scene& scene, GameObject& canvas, LudoScene& s) {
     s.notifyPanel = &Box(canvas, "notifyPanel", {0, 0}, kCanvas, palette::kMenu, false);
     GameObject& panel = *s.notifyPanel;
 
     // The rows come first, so that the header and the footer drawn over them hide the rows
-    // scrolled out of the visible part, from 300 down to -340.
+    // scrolled out of the visible part, from 300 down to -340. A row is a card: the bell and
+    // the date over the message, and its view button.
     s.notifyScrollContent = &Node(panel, "notifyScrollContent", {0, -20}, {500, 640});
-    GameObject& row = Box(panel, "notifyItemTemplate", {0, 265}, {500, 100}, palette::kRow, false);
-    Label(row, "Date", {-75, 30}, {330, 28}, "", 16, palette::kGold);
-    Label(row, "Description", {-60, -10}, {360, 52}, "", 20);
-    ButtonBox(scene, row, "ViewBtn", {190, 0}, {96, 52}, palette::kAction, "View");
+    GameObject& row = RowCard(panel, "notifyItemTemplate", {0, 220}, {500, 150}, palette::kRow, false);
+    Box(row, "bell", {-220, 46}, {34, 34}, palette::kText).Get<Image>()->sprite = Bell(false);
+    Label(row, "Date", {-60, 46}, {260, 30}, "", type::kCaption, palette::kGold);
+    Label(row, "Description", {0, -26}, {470, 94}, "", type::kCaption);
+    ButtonBox(scene, row, "ViewBtn", {190, 44}, {100, 46}, palette::kAction, "View");
     s.notifyItemTemplate = &row;
 
     GameObject& header = Box(panel, "header", {0, 390}, {540, 180}, palette::kMenu);
-    Label(header, "title", {0, 40}, {500, 56}, "Notifications", 34, palette::kGold);
-    s.notifyBtnSprite = {SolidSprite("notifyTabSelected", palette::kAction), SolidSprite("notifyTab", palette::kQuiet)};
+    Label(header, "title", {0, 40}, {500, 56}, "Notifications", type::kTitle, palette::kGold);
+    // The tabs look like the lobby's filters: the chosen one lit, with a gold rim and bar.
+    constexpr Vec2 kTab{230, 60};
+    s.notifyBtnSprite = {TabLook(kTab, true), TabLook(kTab, false)};
     constexpr const char* kTabs[2][2] = {{"General", "notifyGeneralBtn"}, {"For You", "notifyYouBtn"}};
     for (int tab = 0; tab < 2; ++tab) {
         GameObject& o = ButtonBox(scene, header, Indexed("notifyBtn", tab), {-125.0f + 250.0f * static_cast<float>(tab), -45},
-                                  {230, 60}, palette::kText, kTabs[tab][0], kTabs[tab][1]);
+                                  kTab, palette::kText, kTabs[tab][0], kTabs[tab][1]);
         s.notifyBtn[tab] = Ref<Image>(o);
         s.notifyBtn[tab]->sprite = s.notifyBtnSprite[tab == 0 ? 0 : 1];
     }
@@ -89,18 +45,18 @@ void BuildInbox(Scene& scene, GameObject& canvas, LudoScene& s) {
     ButtonBox(scene, footer, "notifyOlderBtn", {190, 0}, {120, 56}, palette::kQuiet, "Older", "notifyScrollOlder");
 
     GameObject& view = ModalCard(canvas, "notifyViewPanel", s.notifyViewPanel, {480, 440});
-    Label(view, "title", {0, 175}, {440, 50}, "Notification", 30, palette::kGold);
-    s.notifyVerifyDesTxt = Ref<Text>(Label(view, "notifyVerifyDesTxt", {0, 20}, {430, 240}, "", 22));
+    Label(view, "title", {0, 175}, {440, 50}, "Notification", type::kTitle, palette::kGold);
+    s.notifyVerifyDesTxt = Ref<Text>(Label(view, "notifyVerifyDesTxt", {0, 20}, {430, 240}, "", type::kBody));
     ButtonBox(scene, view, "notifyViewBackBtn", {0, -170}, {220, 60}, palette::kQuiet, "Back", "notifyViewBtnBack");
 }
 
 void BuildReferEarn(Scene& scene, GameObject& canvas, LudoScene& s) {
     GameObject& card = ModalCard(canvas, "referEarnPanel", s.referEarnPanel, {460, 520});
-    Label(card, "title", {0, 210}, {420, 50}, "Refer & Earn", 34, palette::kGold);
-    Label(card, "info", {0, 130}, {420, 70}, "Invite your friends with your code and get upto 100 bonus", 20);
-    Label(card, "codeLabel", {0, 55}, {420, 30}, "Your referral code", 18);
-    GameObject& codeBox = Box(card, "codeBox", {0, 0}, {300, 70}, palette::kTile);
-    s.referCopyTxt = Ref<Text>(Label(codeBox, "referCopyTxt", {0, 0}, {300, 70}, "", 34, palette::kGold));
+    Label(card, "title", {0, 210}, {420, 50}, "Refer & Earn", type::kTitle, palette::kGold);
+    Label(card, "info", {0, 130}, {420, 70}, "Invite your friends with your code and get upto 100 bonus", type::kBody);
+    Label(card, "codeLabel", {0, 55}, {420, 30}, "Your referral code", type::kCaption);
+    GameObject& codeBox = Card(card, "codeBox", {0, 0}, {300, 70}, palette::kTile);
+    s.referCopyTxt = Ref<Text>(Label(codeBox, "referCopyTxt", {0, 0}, {300, 70}, "", type::kTitle, palette::kGold));
     ButtonBox(scene, card, "referCopyBtn", {-105, -95}, {190, 60}, palette::kTile, "Copy", "CopyClick");
     ButtonBox(scene, card, "referShareBtn", {105, -95}, {190, 60}, palette::kAction, "Share", "ShareReferAndEarn");
     ButtonBox(scene, card, "referBackBtn", {0, -200}, {220, 60}, palette::kQuiet, "Back", "ClickReferEarnBack");
@@ -108,10 +64,9 @@ void BuildReferEarn(Scene& scene, GameObject& canvas, LudoScene& s) {
 
 void BuildAbout(Scene& scene, GameObject& canvas, LudoScene& s) {
     GameObject& card = ModalCard(canvas, "aboutUsPanel", s.aboutUsPanel, {460, 680});
-    Label(card, "title", {0, 290}, {420, 50}, "About Vandoro", 34, palette::kGold);
+    Label(card, "title", {0, 290}, {420, 50}, "About Vandoro", type::kTitle, palette::kGold);
     Label(card, "info", {0, 190}, {420, 130},
-          "Vandoro Ludo: play Ludo with friends and with players across India, in tournaments and private rooms.",
-          20);
+          "Vandoro Ludo: play Ludo with friends and with players across India, in tournaments and private rooms.");
     struct Link {
         const char* name;
         const char* caption;
@@ -147,7 +102,7 @@ void BuildEntries(Scene& scene, LudoScene& s) {
         ButtonBox(scene, *s.GameModeObj, e.name, {e.x, -300}, {150, 64}, palette::kQuiet, e.caption, e.op);
 
     // The bell opens the inbox; its looks carry their own colours.
-    s.notifyIndicatorSprite = {BellSprite("notifyBell", palette::kGold), BellSprite("notifyBellAlarm", palette::kAlert)};
+    s.notifyIndicatorSprite = {Bell(false), Bell(true)};
     s.notifyButton->color = palette::kText;
     OperationRegistry& ops = scene.operations();
     s.notifyButton.object->Add<Button>().AddListener([&ops] { ops.Run("ClickNotify"); });
@@ -174,8 +129,8 @@ void BuildSocial(Scene& scene, GameObject& canvas, LudoScene& s) {
 
     // The copy notice stands over every panel.
     // Low on the screen, clear of the panels' buttons and of the board's local corner.
-    s.copiedPanel = &Box(canvas, "copiedPanel", {0, -440}, {240, 56}, {0.1f, 0.1f, 0.12f, 0.9f}, false);
-    Label(*s.copiedPanel, "Text", {0, 0}, {240, 56}, "Copied", 24);
+    s.copiedPanel = &Card(canvas, "copiedPanel", {0, -440}, {240, 56}, {0.1f, 0.1f, 0.12f, 0.9f}, false);
+    Label(*s.copiedPanel, "Text", {0, 0}, {240, 56}, "Copied", type::kBody);
 }
 
 }  // namespace vd::layout

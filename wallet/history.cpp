@@ -63,6 +63,7 @@ void History::OnGetHistoryConnected(std::string_view data) {
         const long long no = static_cast<long long>(args->Int("no")) + 1;
         SetChildText(row, "No", std::to_string(no));
         for (const auto& [child, key] : kRowTexts) SetChildText(row, child, args->String(key));
+        if (GameObject* stripe = row.Find("stripe")) stripe->SetActive(historyListObjects.size() % 2 == 1);
         historyListObjects.push_back(&row);
     } else if (status == "no") {
         historyValue = std::max(historyValue - kPage, 0);

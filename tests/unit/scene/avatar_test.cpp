@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base64.h"
+#include "scene/layout_kit.h"
 #include "unit/scene/ludo_fixture.h"
 
 namespace vd::test {
@@ -155,12 +156,12 @@ TEST_F(AvatarTest, StoredTextsThatAreNoPictureKeepTheScenePictures) {
         Frame();
         for (const Ref<Image>* place : {&objects().profileAvatarSelectBtn, &objects().profileAvatarImg,
                                         &objects().mainAvatarBtn})
-            EXPECT_FALSE((*place)->sprite);
+            EXPECT_EQ((*place)->sprite, layout::DefaultAvatar());
         EXPECT_EQ(prefs.GetString("AvatarClick"), "non");
     }
     // A start-up with one of them stored keeps the menu's picture too.
     Start();
-    EXPECT_FALSE(objects().mainAvatarBtn->sprite);
+    EXPECT_EQ(objects().mainAvatarBtn->sprite, layout::DefaultAvatar());
     for (std::size_t max : fake.images.decodes) EXPECT_EQ(max, Avatar::kMaxPixels);
 }
 

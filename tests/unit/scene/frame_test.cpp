@@ -1,6 +1,7 @@
 // The per-frame update: avatar hand-over, turn bar, heartbeat and waiting image, in that order.
 
 #include "engine/base64.h"
+#include "scene/layout_kit.h"
 #include "unit/scene/ludo_fixture.h"
 
 namespace vd::test {
@@ -124,7 +125,7 @@ TEST_F(FrameTest, AvatarHandOverFollowsTheCropScreensReport) {
         EXPECT_EQ(s.editPhotoPanel->activeSelf(), !c.closesScreens);
         EXPECT_EQ(prefs.GetString("AvatarClick"), c.after);
         for (const Ref<Image>* target : {&s.profileAvatarSelectBtn, &s.profileAvatarImg, &s.mainAvatarBtn}) {
-            EXPECT_EQ(static_cast<bool>((*target)->sprite), c.showsAvatar) << target->object->name();
+            EXPECT_EQ((*target)->sprite != layout::DefaultAvatar(), c.showsAvatar) << target->object->name();
             if (c.showsAvatar) {
                 EXPECT_EQ((*target)->sprite->pivot, (Vec2{0, 0}));
             }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/ludo_values.h"
+#include "scene/layout_kit.h"
 #include "unit/scene/ludo_fixture.h"
 
 namespace vd::test {
@@ -46,7 +47,7 @@ TEST_F(ProfileTest, OpeningShowsTheIdentityAndOnlyTheDetailsThatAreFilled) {
     EXPECT_EQ(s.profileIfscTxt->text, "BANK0001234");
     EXPECT_EQ(s.profileUpiTxt->text, "Not filled");
     EXPECT_EQ(s.profilePaytmTxt->text, "9876543210");
-    EXPECT_FALSE(s.profileAvatarImg->sprite) << "no stored avatar: the scene picture stays";
+    EXPECT_EQ(s.profileAvatarImg->sprite, layout::DefaultAvatar()) << "no stored avatar: the default picture stays";
     ASSERT_TRUE(ludo->operations().Run("ClickProfileBtnCancel"));
     EXPECT_FALSE(s.profilePanel->activeSelf());
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base64.h"
+#include "scene/layout_kit.h"
 #include "unit/scene/ludo_fixture.h"
 
 namespace vd::test {
@@ -101,7 +102,7 @@ TEST_F(StartupTest, IgnoresAStoredAvatarThatDoesNotDecode) {
     for (const std::string& stored : cases) {
         prefs.SetString("AvatarTex", stored);
         Start();
-        EXPECT_FALSE(objects().mainAvatarBtn->sprite) << stored;
+        EXPECT_EQ(objects().mainAvatarBtn->sprite, layout::DefaultAvatar()) << stored;
     }
 }
 
