@@ -10,7 +10,6 @@
 namespace vd {
 namespace {
 
-constexpr Vec2 kCanvas{540, 960};
 constexpr Vec2 kPictureArea{520, 800};  // where the picture is fitted, above the buttons
 constexpr Vec2 kPictureCentre{0, 60};
 constexpr float kHandle = 44;
@@ -28,12 +27,7 @@ float AllowedAspect(const CropSettings& s, float wanted) {
     return aspect;
 }
 
-using desktop::Box;
-
-// The screen's captions, all of one size.
-Text& Caption(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::string text) {
-    return desktop::Label(parent, std::move(name), position, size, std::move(text), 22);
-}
+using namespace desktop;
 
 }  // namespace
 
@@ -163,7 +157,7 @@ void DesktopImageCropper::Open(std::shared_ptr<const Picture> image, const CropS
     s->selection = {centre.x + centre.w * 0.1f, centre.y + centre.h * 0.1f, centre.w * 0.8f, centre.h * 0.8f};
     s->scale = std::min(kPictureArea.x / image->width, kPictureArea.y / image->height);
 
-    GameObject& screen = Box(*root, kScreenName, {0, 0}, kCanvas, {0, 0, 0, 1});
+    GameObject& screen = Box(*root, kScreenName, {0, 0}, kCanvas, palette::kMenu);
     s->root = &screen;
     GameObject& picture = Box(screen, "cropPicture", kPictureCentre,
                               {image->width * s->scale, image->height * s->scale}, {1, 1, 1, 1});
@@ -172,17 +166,13 @@ void DesktopImageCropper::Open(std::shared_ptr<const Picture> image, const CropS
     sprite->picture = image;
     picture.Get<Image>()->sprite = std::move(sprite);
     Screen* raw = s.get();
-    s->frame = &Box(screen, "cropSelection", {}, {}, {1, 0.88f, 0.2f, 0.35f});
+    s->frame = &Box(screen, "cropSelection", {}, {}, {palette::kGold.r, palette::kGold.g, palette::kGold.b, 0.35f});
     s->frame->Add<Button>().onDrag = [raw](Vec2 d) { raw->Move(d); };
-    s->handle = &Box(screen, "cropHandle", {}, {kHandle, kHandle}, {1, 0.82f, 0.3f, 1});
+    s->handle = &Framed(screen, "cropHandle", {}, {kHandle, kHandle}, palette::kGold, {kHandle / 2, 2});
     s->handle->Add<Button>().onDrag = [raw](Vec2 d) { raw->Resize(d); };
-    s->size = &Caption(screen, "cropSizeTxt", {0, -370}, {300, 36}, "");
-    GameObject& cropBtn = Box(screen, "cropDone", {-110, -430}, {200, 56}, {0.16f, 0.62f, 0.34f, 1});
-    cropBtn.Add<Button>().AddListener([this] { Finish(true); });
-    Caption(cropBtn, "Text", {0, 0}, {200, 56}, "Crop");
-    GameObject& cancelBtn = Box(screen, "cropCancel", {110, -430}, {200, 56}, {0.42f, 0.38f, 0.52f, 1});
-    cancelBtn.Add<Button>().AddListener([this] { Finish(false); });
-    Caption(cancelBtn, "Text", {0, 0}, {200, 56}, "Cancel");
+    s->size = &Label(screen, "cropSizeTxt", {0, -370}, {300, 36}, "", type::kBody, palette::kSoftText);
+    Action(screen, "cropDone", {-110, -430}, {200, 56}, palette::kAction, "Crop", [this] { Finish(true); });
+    Action(screen, "cropCancel", {110, -430}, {200, 56}, palette::kQuiet, "Cancel", [this] { Finish(false); });
     screen_ = std::move(s);
     screen_->Show();
 }

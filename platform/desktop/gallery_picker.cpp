@@ -179,37 +179,29 @@ GameObject* DesktopGalleryPicker::LiveScreen() const {
     return found == screen_ ? found : nullptr;
 }
 
-namespace {
-
-using desktop::Box;
-using desktop::Label;
-
-}  // namespace
-
 void DesktopGalleryPicker::OpenScreen(GameObject& root, std::string_view title, std::string_view mimeType,
                                       std::function<void(std::string)> done) {
-    GameObject& screen = Box(root, "galleryPicker", {0, 0}, {540, 960}, {0.08f, 0.08f, 0.1f, 1});
-    Label(screen, "galleryTitle", {0, 420}, {500, 50}, std::string(title), 30);
+    using namespace desktop;
+    GameObject& screen = Box(root, "galleryPicker", {0, 0}, kCanvas, palette::kMenu);
+    Label(screen, "galleryTitle", {0, 420}, {500, 50}, std::string(title), type::kTitle, palette::kGold);
     const auto files = PictureFiles(folders_, mimeType, kShownFiles);
-    if (files.empty()) Label(screen, "galleryEmpty", {0, 300}, {500, 40}, "No pictures in the picture folders", 20);
+    if (files.empty())
+        Label(screen, "galleryEmpty", {0, 300}, {500, 40}, "No pictures in the picture folders", type::kBody,
+              palette::kSoftText);
     for (std::size_t i = 0; i < files.size(); ++i) {
-        GameObject& row = Box(screen, "galleryFile[" + std::to_string(i) + "]", {0, 340 - 78.0f * float(i)},
-                                {500, 68}, {0.2f, 0.2f, 0.26f, 1});
-        Label(row, "Text", {0, 0}, {480, 68}, files[i].filename().string(), 22);
+        GameObject& row = Framed(screen, "galleryFile[" + std::to_string(i) + "]", {0, 340 - 78.0f * float(i)},
+                                 {500, 68}, i % 2 ? palette::kRowAlt : palette::kRow, style::frame::kRow);
+        Label(row, "Text", {0, 0}, {480, 68}, files[i].filename().string());
         row.Add<Button>().AddListener([this, path = files[i].string()] { FinishScreen(path); });
     }
-    GameObject& field = Box(screen, "galleryPath", {-60, -300}, {380, 60}, {1, 1, 1, 1});
+    GameObject& field = Framed(screen, "galleryPath", {-60, -300}, {380, 60}, palette::kField, style::frame::kField);
     field.Add<InputField>().characterLimit = 1024;
-    field.Add<Text>() = Text{"Or type a path", {0.1f, 0.1f, 0.12f, 1}, 20};
-    GameObject& open = Box(screen, "galleryOpen", {195, -300}, {110, 60}, {0.16f, 0.62f, 0.34f, 1});
-    Label(open, "Text", {0, 0}, {110, 60}, "Open", 22);
-    open.Add<Button>().AddListener([this, &field] {
+    field.Add<Text>() = style::Styled("Or type a path", type::kBody, palette::kDarkText);
+    Action(screen, "galleryOpen", {195, -300}, {110, 60}, palette::kAction, "Open", [this, &field] {
         const std::string typed = field.Get<InputField>()->text;
         if (!typed.empty()) FinishScreen(typed);
     });
-    GameObject& cancel = Box(screen, "galleryCancel", {0, -400}, {300, 60}, {0.42f, 0.38f, 0.52f, 1});
-    Label(cancel, "Text", {0, 0}, {300, 60}, "Cancel", 22);
-    cancel.Add<Button>().AddListener([this] { FinishScreen({}); });
+    Action(screen, "galleryCancel", {0, -400}, {300, 60}, palette::kQuiet, "Cancel", [this] { FinishScreen({}); });
     screen_ = &screen;
     screenDone_ = std::move(done);
     log::Info("gallery: picker open with " + std::to_string(files.size()) + " pictures");

@@ -9,43 +9,30 @@
 namespace vd {
 namespace {
 
-using desktop::Box;
-using desktop::Label;
+using namespace desktop;
 
-constexpr Vec2 kCanvas{540, 960};
-constexpr Color kShade{0, 0, 0, 0.6f};
-constexpr Color kCard{0.96f, 0.96f, 0.97f, 1};
-constexpr Color kInk{0.1f, 0.1f, 0.12f, 1};
-constexpr Color kAction{0.16f, 0.62f, 0.34f, 1};
-constexpr Color kQuiet{0.42f, 0.38f, 0.52f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
-
-void Action(GameObject& parent, std::string name, Vec2 position, Color color, std::string caption,
-            std::function<void()> onPress) {
-    GameObject& o = Box(parent, std::move(name), position, {360, 60}, color);
-    o.Add<Button>().AddListener(std::move(onPress));
-    Label(o, "Text", {0, 0}, {360, 60}, std::move(caption), 22, kWhite);
-}
+constexpr Vec2 kActionSize{360, 60};
 
 }  // namespace
 
 SharePanel::SharePanel(Clipboard& clipboard, UrlOpener& urls, ChatAddress chatAddress)
     : clipboard_(clipboard), urls_(urls), chatAddress_(std::move(chatAddress)) {
     root_.SetSize(kCanvas);
-    root_.Add<Image>().color = kShade;  // takes the taps that miss the card
+    root_.Add<Image>().color = palette::kShade;  // takes the taps that miss the card
     root_.SetActive(false);
-    GameObject& card = Box(root_, "card", {0, -150}, {480, 480}, kCard);
-    Label(card, "title", {0, 200}, {440, 44}, "Share", 30, kInk);
-    text_ = &Label(card, "shareText", {0, 90}, {430, 150}, {}, 20, kInk);
-    Action(card, "copyBtn", {0, -40}, kAction, "Copy text", [this] {
+    GameObject& card = Framed(root_, "card", {0, -150}, {480, 480}, palette::kPanel, style::frame::kCard);
+    Label(card, "title", {0, 200}, {440, 44}, "Share", type::kTitle, palette::kGold);
+    text_ = &Label(card, "shareText", {0, 90}, {430, 150}, {}, type::kBody);
+    Action(card, "copyBtn", {0, -40}, kActionSize, palette::kAction, "Copy text", [this] {
         clipboard_.SetText(sharing_);
         Finish(ShareResult::Shared, "clipboard");
     });
-    Action(card, "chatBtn", {0, -115}, kAction, "Send with WhatsApp", [this] {
+    Action(card, "chatBtn", {0, -115}, kActionSize, palette::kAction, "Send with WhatsApp", [this] {
         urls_.OpenURL(chatAddress_(sharing_));
         Finish(ShareResult::Shared, std::string(kMessengerApp));
     });
-    Action(card, "cancelBtn", {0, -190}, kQuiet, "Cancel", [this] { Finish(ShareResult::NotShared, {}); });
+    Action(card, "cancelBtn", {0, -190}, kActionSize, palette::kQuiet, "Cancel",
+           [this] { Finish(ShareResult::NotShared, {}); });
 }
 
 void SharePanel::Open(const ShareRequest& request, ShareSheet::Done done) {

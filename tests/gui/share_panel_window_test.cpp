@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/style.h"
 #include "gui/gui_support.h"
 #include "platform/desktop/share_panel.h"
 #include "platform/test/recording_devices.h"
@@ -40,7 +41,8 @@ TEST_F(SharePanelWindowTest, TheOpenPanelCoversTheSceneAndTakesItsTaps) {
     shot = Capture(canvas);
     ASSERT_TRUE(shot);
     EXPECT_COLOR(At(*shot, {0, 400}), 102, 0, 0);  // the shade over the scene
-    EXPECT_COLOR(At(*shot, {-220, -150}), 245, 245, 247);  // the card
+    const Color card = style::palette::kPanel;
+    EXPECT_COLOR(At(*shot, {-220, -150}), int(card.r * 255 + 0.5f), int(card.g * 255 + 0.5f), int(card.b * 255 + 0.5f));
 
     const Vec2 copy = panel.root().FindDescendant("copyBtn")->position();
     ClickScene(copy);
