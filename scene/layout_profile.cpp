@@ -64,9 +64,13 @@ void BuildAvatarPanel(Scene& scene, GameObject& menu, LudoScene& s) {
 }
 
 void BuildCameraScreen(Scene& scene, GameObject& menu, LudoScene& s) {
-    s.cameraScreenPanel = &Box(menu, "cameraScreenPanel", {0, 0}, kCanvas, {0, 0, 0, 1}, false);
+    s.cameraScreenPanel = &Box(menu, "cameraScreenPanel", {0, 0}, kCanvas, palette::kMenu, false);
     GameObject& panel = *s.cameraScreenPanel;
-    s.display = Ref<Image>(Box(panel, "display", {0, 200}, {360, 360}, palette::kQuiet));
+    Label(panel, "title", {0, 430}, {500, 50}, "Your photo", type::kTitle, palette::kGold);
+    // The picked or taken picture, in its own colours (the crop cuts it from the screen); the
+    // default avatar until there is one.
+    s.display = Ref<Image>(Box(panel, "display", {0, 200}, {360, 360}, palette::kText));
+    s.display->sprite = DefaultAvatar();
     ButtonBox(scene, panel, "editPhotoBtn", {0, -20}, {300, 64}, palette::kAction, "Edit photo",
               "profileEditPhotoOpen");
 
@@ -81,9 +85,11 @@ void BuildCameraScreen(Scene& scene, GameObject& menu, LudoScene& s) {
 }
 
 void BuildEditPhoto(Scene& scene, GameObject& menu, LudoScene& s) {
-    s.editPhotoPanel = &Box(menu, "editPhotoPanel", {0, 0}, kCanvas, {0.12f, 0.12f, 0.14f, 1}, false);
+    s.editPhotoPanel = &Box(menu, "editPhotoPanel", {0, 0}, kCanvas, palette::kMenu, false);
     GameObject& panel = *s.editPhotoPanel;
-    s.editRawImage = Ref<Image>(Box(panel, "editRawImage", {0, 160}, {480, 480}, palette::kQuiet));
+    Label(panel, "title", {0, 440}, {500, 50}, "Edit photo", type::kTitle, palette::kGold);
+    s.editRawImage = Ref<Image>(Box(panel, "editRawImage", {0, 160}, {480, 480}, palette::kText));
+    s.editRawImage->sprite = DefaultAvatar();
 
     GameObject& settings = Card(panel, "cropSettings", {0, -200}, {500, 150}, palette::kPanel);
     Label(settings, "ovalCaption", {-175, 40}, {130, 36}, "Round", type::kBody);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/style.h"
+#include "scene/paint.h"
 
 namespace vd::layout {
 namespace {
@@ -17,33 +18,11 @@ namespace palette = style::palette;
 
 constexpr float kDensity = 2;  // picture pixels per scene unit
 
-// Rasterises `shade` over width x height pixels (coordinates in pixels, y down) with 3 x 3
-// samples per pixel, so round edges come out smooth.
+// The kit's colours as the painter takes them.
+Rgba Ink(Color c) { return {c.r, c.g, c.b, c.a}; }
+
 SpriteRef Paint(std::string name, int width, int height, const std::function<Color(float x, float y)>& shade) {
-    auto picture = std::make_shared<Picture>();
-    picture->width = width;
-    picture->height = height;
-    picture->rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    constexpr int kSamples = 3;
-    for (int py = 0; py < height; ++py)
-        for (int px = 0; px < width; ++px) {
-            float r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < kSamples; ++sy)
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const Color c = shade(static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSamples,
-                                          static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSamples);
-                    r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
-                }
-            const auto byte = [](float f) { return static_cast<std::uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255 + 0.5f); };
-            std::uint8_t* out = &picture->rgba[(static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
-                                                static_cast<std::size_t>(px)) * 4];
-            out[0] = byte(a > 0 ? r / a : 0), out[1] = byte(a > 0 ? g / a : 0), out[2] = byte(a > 0 ? b / a : 0);
-            out[3] = byte(a / (kSamples * kSamples));
-        }
-    auto sprite = std::make_shared<Sprite>();
-    sprite->name = std::move(name);
-    sprite->picture = std::move(picture);
-    return sprite;
+    return PaintPixels(std::move(name), width, height, [&](float x, float y) { return Ink(shade(x, y)); });
 }
 
 // Each picture is drawn once per process; pictures never change once drawn.
@@ -67,17 +46,17 @@ Color Over(Color top, Color under) {
     return {mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), a};
 }
 
-constexpr Color kClear{0, 0, 0, 0};
+constexpr Color kNone{0, 0, 0, 0};  // clear
 constexpr Color kLit{0.40f, 0.29f, 0.66f, 1};  // a chosen tab's tile
 
 // The chosen mark over a tile of w x h pixels whose body ends `body` pixels from the top.
 Color Mark(float x, float y, float w, float body, float radius) {
     const float d = RoundedDistance(x, y, w / 2, body / 2, w / 2, body / 2, radius);
-    if (d > 0) return kClear;
+    if (d > 0) return kNone;
     if (d > -3 * kDensity) return palette::kGold;  // the rim
     const float bar = body - 8 * kDensity;
     if (y > bar && y < bar + 3 * kDensity && std::abs(x - w / 2) < w * 0.3f) return palette::kGold;
-    return kClear;
+    return kNone;
 }
 
 std::string SizeKey(Vec2 size) { return std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)); }
@@ -93,7 +72,7 @@ SpriteRef TabLook(Vec2 size, bool chosen) {
         const float radius = std::min(style::frame::kButton.radius * kDensity, body / 2);
         const float fw = static_cast<float>(w);
         return Paint(name, w, h, [=](float x, float y) {
-            Color c = kClear;
+            Color c = kNone;
             if (RoundedDistance(x, y, fw / 2, body / 2 + shadow, fw / 2, body / 2, radius) < 0) c = {0, 0, 0, 0.28f};
             if (RoundedDistance(x, y, fw / 2, body / 2, fw / 2, body / 2, radius) < 0) c = chosen ? kLit : palette::kTile;
             if (chosen) c = Over(Mark(x, y, fw, body, radius), c);
@@ -112,7 +91,7 @@ SpriteRef TabMark(Vec2 size) {
             const Color mark = Mark(x, y, fw, fh, radius);
             if (mark.a > 0) return mark;
             // A light wash over the chosen tile.
-            return RoundedDistance(x, y, fw / 2, fh / 2, fw / 2, fh / 2, radius) < 0 ? Color{1, 1, 1, 0.10f} : kClear;
+            return RoundedDistance(x, y, fw / 2, fh / 2, fw / 2, fh / 2, radius) < 0 ? Color{1, 1, 1, 0.10f} : kNone;
         });
     });
 }
@@ -128,7 +107,7 @@ SpriteRef AvatarFrame(Color background) {
             const float d = RoundedDistance(x, y, kHalf, kHalf, kHalf, kHalf, kRadius);
             if (d > 0) return outside;
             if (d > -kRim) return palette::kGold;
-            return kClear;
+            return kNone;
         });
     });
 }
@@ -150,7 +129,7 @@ SpriteRef Bell(bool alarm) {
             const bool dome = near(0.5f, 0.40f, 0.22f) && y < 0.40f;
             const float t = (y - 0.40f) / 0.32f;
             const bool body = y >= 0.40f && y <= 0.72f && std::abs(x - 0.5f) < 0.22f + 0.12f * t * t;
-            if (!dome && !body) return kClear;
+            if (!dome && !body) return kNone;
             return x > 0.56f ? shade : ink;  // lit from the left
         });
     });

@@ -55,14 +55,15 @@ TEST_F(AvatarTest, APickedOrPhotographedPictureGoesOnBothViewsCappedAt512) {
 }
 
 TEST_F(AvatarTest, AnUnloadablePictureIsLoggedAndABackOutChangesNothing) {
+    const SpriteRef shown = objects().editRawImage->sprite;
     Run("PickImage");
     ASSERT_TRUE(fake.gallery.Resolve(""));  // backed out
     EXPECT_TRUE(fake.images.loads.empty());
     Run("PickImage");
     ASSERT_TRUE(fake.gallery.Resolve("/pics/missing.png"));
     EXPECT_EQ(CountLog("Couldn't load texture from /pics/missing.png"), 1);
-    EXPECT_FALSE(objects().editRawImage->sprite);
-    EXPECT_FALSE(objects().display->sprite);
+    EXPECT_EQ(objects().editRawImage->sprite, shown);
+    EXPECT_EQ(objects().display->sprite, shown);
 }
 
 TEST_F(AvatarTest, CropStoresThePngAsBase64AndTheNextFrameShowsItEverywhere) {
