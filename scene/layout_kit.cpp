@@ -108,7 +108,7 @@ GameObject& AvatarPicture(Scene& scene, GameObject& parent, std::string name, Ve
     // A stored avatar replaces the picture; the frame stays over it.
     o.Get<Image>()->sprite = DefaultAvatar();
     o.Remove<Rounded>();
-    Box(o, "frame", {0, 0}, {side, side}, palette::kText).Get<Image>()->sprite = AvatarFrame(background);
+    FrameAvatar(o, background, palette::kGold);
     return o;
 }
 

@@ -62,8 +62,8 @@ GameObject& ModalCard(GameObject& parent, std::string name, GameObject*& panel, 
 // The picture of a player who has stored no avatar.
 SpriteRef DefaultAvatar();
 
-// A square avatar picture: the default avatar until one is stored, in a rounded frame drawn on
-// `background`. A button when `op` is given.
+// A square avatar picture: the default avatar until one is stored, shown round in a gold frame
+// (the match's avatar frame) on `background`. A button when `op` is given.
 GameObject& AvatarPicture(Scene& scene, GameObject& parent, std::string name, Vec2 position, float side,
                           Color background, std::string op = {});
 

@@ -96,22 +96,6 @@ SpriteRef TabMark(Vec2 size) {
     });
 }
 
-SpriteRef AvatarFrame(Color background) {
-    const std::string name = "avatarFrame" + std::to_string(int(background.r * 255)) + "_" +
-                             std::to_string(int(background.g * 255)) + "_" + std::to_string(int(background.b * 255));
-    return Cached(name, [&] {
-        constexpr int kSide = 128;
-        constexpr float kHalf = kSide / 2.0f, kRadius = kSide * 0.2f, kRim = kSide * 0.045f;
-        const Color outside{background.r, background.g, background.b, 1};
-        return Paint(name, kSide, kSide, [=](float x, float y) {
-            const float d = RoundedDistance(x, y, kHalf, kHalf, kHalf, kHalf, kRadius);
-            if (d > 0) return outside;
-            if (d > -kRim) return palette::kGold;
-            return kNone;
-        });
-    });
-}
-
 SpriteRef Bell(bool alarm) {
     const std::string name = alarm ? "notifyBellAlarm" : "notifyBell";
     return Cached(name, [&] {

@@ -1,7 +1,7 @@
 #pragma once
-// The menus' pictures, drawn in code: the tab and choice-button looks, the rounded frame laid
-// over an avatar, and the bell's two looks. Each picture is drawn once per process, at twice
-// the canvas's units so it stays crisp on a dense window, and shared by every scene.
+// The menus' pictures, drawn in code: the tab and choice-button looks and the bell's two looks.
+// Each picture is drawn once per process, at twice the canvas's units so it stays crisp on a
+// dense window, and shared by every scene.
 
 #include "engine/components.h"
 
@@ -14,10 +14,6 @@ SpriteRef TabLook(Vec2 size, bool chosen);
 // The chosen mark alone, clear elsewhere: laid over a tile that keeps its own colour (the
 // lobby's filters).
 SpriteRef TabMark(Vec2 size);
-
-// Laid over a square picture on `background`: the corners in the background's colour and a
-// light rim, so the picture shows as a rounded tile.
-SpriteRef AvatarFrame(Color background);
 
 // The bell: at rest in gold, and its alarm look in red with a white dot.
 SpriteRef Bell(bool alarm);
