@@ -56,7 +56,7 @@ namespace {
 using namespace gui;
 
 // A small scene: flat images, a turned bar, a child, a hidden panel, a quarter wedge, a
-// picture, a title, a button and a digits field.
+// picture, a title, a button, a digits field and a switch.
 struct TinyScene {
     GameObject canvas{"Canvas"};
     EventSystem events;
@@ -94,9 +94,13 @@ struct TinyScene {
         auto& field = phone.Add<InputField>();
         field.digitsOnly = true;
         field.characterLimit = 10;
+        GameObject& sound = Add(canvas, "sound", {-200, 400}, {80, 44}, {0.4f, 0.4f, 0.5f, 1});
+        Add(sound, "Checkmark", {0, 0}, {56, 28}, {0, 0.6f, 0.3f, 1}).SetActive(false);
+        sound.Add<Toggle>();
     }
 
     InputField& phone() { return *canvas.Find("phoneNumber")->Get<InputField>(); }
+    Toggle& sound() { return *canvas.Find("sound")->Get<Toggle>(); }
 };
 
 TEST_F(WindowTest, ScreenshotShowsTheSceneWhereTheLayoutPutsIt) {
@@ -219,6 +223,7 @@ TEST_F(WindowTest, IdleFrameAllocatesNothing) {
     for (int i = 0; i < 30; ++i) {
         window->PollEvents(scene.canvas, scene.events);
         if (i % 2) red.color.g = red.color.g > 0 ? 0.0f : 0.5f;
+        if (i % 10 == 0) scene.sound().Set(!scene.sound().isOn());
         window->Draw(scene.canvas);
         SDL_Delay(10);
     }
@@ -227,6 +232,7 @@ TEST_F(WindowTest, IdleFrameAllocatesNothing) {
     for (int i = 0; i < 6; ++i) {
         window->PollEvents(scene.canvas, scene.events);
         if (i % 2) red.color.g = red.color.g > 0 ? 0.0f : 0.5f;  // a frame that draws, and one that does not
+        if (i == 2) scene.sound().Set(!scene.sound().isOn());     // and a knob sliding across
         window->Draw(scene.canvas);
     }
     gCounting = false;
