@@ -152,6 +152,35 @@ TEST_F(PainterTest, AnAnimatorFlagMovesTheDrawingAndNotTheObject) {
     EXPECT_FALSE(frameAt(0.5));
 }
 
+TEST_F(PainterTest, AFlippedSwitchSlidesItsKnobAcrossAndThenStandsStill) {
+    GameObject& pill = canvas.CreateChild("switch");
+    pill.SetSize({80, 44});
+    pill.SetLocalPosition({0, 350});
+    pill.Add<Image>().color = {0.4f, 0.4f, 0.5f, 1};
+    GameObject& check = pill.CreateChild("Checkmark");
+    check.Add<Image>().color = {0, 0.6f, 0.3f, 1};
+    Toggle& toggle = pill.Add<Toggle>();
+    const auto frameAt = [&](double seconds) {
+        const bool changed = painter->Record(canvas, nullptr, {}, seconds);
+        painter->Render();
+        SDL_RenderFlush(renderer);  // the pixels are on the surface before they are read
+        return changed;
+    };
+    const std::uint32_t white = SDL_MapRGBA(surface->format, 255, 255, 255, 255);
+    frameAt(0);
+    EXPECT_FALSE(frameAt(0.5)) << "a switch at rest stands still";
+    EXPECT_EQ(PixelAt(surface, {-18, 350}), white) << "off: the knob at the left";
+
+    toggle.Set(true);
+    bool moved = false;
+    for (double t = 0.52; t < 0.66; t += 0.02) moved |= frameAt(t);
+    EXPECT_TRUE(moved) << "the knob slides";
+    frameAt(0.8);
+    EXPECT_EQ(PixelAt(surface, {18, 350}), white) << "on: the knob at the right";
+    EXPECT_EQ(PixelAt(surface, {-18, 350}), SDL_MapRGBA(surface->format, 0, 153, 77, 255)) << "on: the check mark's colour";
+    EXPECT_FALSE(frameAt(0.9)) << "and at rest again";
+}
+
 TEST_F(PainterTest, ARoundedImageHasRoundCornersAndAShadowBelow) {
     canvas.FindDescendant("panel")->SetActive(false);
     GameObject& button = canvas.CreateChild("button");
