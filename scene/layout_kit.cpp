@@ -46,13 +46,6 @@ GameObject& Label(GameObject& parent, std::string name, Vec2 position, Vec2 size
     return o;
 }
 
-GameObject& Label(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::string text, int fontSize,
-                  Color color) {
-    GameObject& o = Node(parent, std::move(name), position, size);
-    o.Add<Text>() = Text{std::move(text), color, fontSize};
-    return o;
-}
-
 GameObject& ButtonBox(Scene& scene, GameObject& parent, std::string name, Vec2 position, Vec2 size, Color color,
                       std::string caption, std::string op) {
     GameObject& o = Box(parent, std::move(name), position, size, color);

@@ -38,9 +38,6 @@ GameObject& Card(GameObject& parent, std::string name, Vec2 position, Vec2 size,
 // A text of the type scale; it wraps at its box's width, centred.
 GameObject& Label(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::string text,
                   type::Size textSize = type::kBody, Color color = palette::kText);
-// The board's files still give point sizes; this goes once they take the scale too.
-GameObject& Label(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::string text, int fontSize,
-                  Color color = palette::kText);
 
 // A button whose tap runs operation `op` (none when empty); its caption is a child "Text".
 GameObject& ButtonBox(Scene& scene, GameObject& parent, std::string name, Vec2 position, Vec2 size, Color color,

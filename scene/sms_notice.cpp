@@ -18,9 +18,9 @@ Sequence HideAfter(GameObject& notice, double seconds) {
 
 GameObject& BuildSmsNotice(GameObject& canvas) {
     using namespace layout;
-    GameObject& notice = Box(canvas, "smsNotice", {0, 395}, {510, 140}, kNotice, false);
-    Label(notice, "from", {-120, 45}, {240, 30}, "Messages · KARVEN", 18, palette::kQuiet);
-    Label(notice, "smsNoticeTxt", {0, -12}, {480, 84}, "", 20, palette::kDarkText);
+    GameObject& notice = Card(canvas, "smsNotice", {0, 395}, {510, 140}, kNotice, false);
+    Label(notice, "from", {-120, 45}, {240, 30}, "Messages · KARVEN", type::kCaption, palette::kQuiet);
+    Label(notice, "smsNoticeTxt", {0, -12}, {480, 84}, "", type::kBody, palette::kDarkText);
     return notice;
 }
 
