@@ -59,6 +59,14 @@ TEST_F(InboxOnScreen, TheBellBlinksInItsTwoColoursAndTheRowsOpenTheirMessages) {
     ClickScene(bell);
     window->PollEvents(ludo->root(), ludo->events());
     ASSERT_TRUE(objects().notifyPanel->activeSelf()) << "the click opened the inbox";
+    // The chosen tab wears the gold rim, the other none; choosing the other swaps them.
+    const auto rimOf = [&](int tab) { return Pixel(objects().notifyBtn[tab].object->position() + Vec2{-113, 2}); };
+    EXPECT_TRUE(IsColour(rimOf(0), palette::kGold));
+    EXPECT_TRUE(IsColour(rimOf(1), palette::kTile));
+    ASSERT_TRUE(ludo->operations().Run("notifyYouBtn"));
+    EXPECT_TRUE(IsColour(rimOf(0), palette::kTile));
+    EXPECT_TRUE(IsColour(rimOf(1), palette::kGold));
+    ASSERT_TRUE(ludo->operations().Run("notifyGeneralBtn"));
     wire->Event("GetNotifications", R"({"id":1,"message":"Welcome","created_at":"2024-05-01 10:00","forYou":"you"})");
     wire->Event("GetNotifications", R"({"id":2,"message":"Your prize","created_at":"2024-05-02 10:00","forYou":"you"})");
     Frame();

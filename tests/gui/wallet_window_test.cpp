@@ -66,6 +66,38 @@ TEST_F(WalletOnScreen, TheWalletShowsBothBalancesOverTheMenu) {
     EXPECT_GT(GoldPixels(*shot, WorldOf("walletwCashTxt"), {80, 18}), 60) << "₹12.5 is written";
 }
 
+TEST_F(WalletOnScreen, TheHistoryTableSaysWhenAPageIsEmptyAndStripesEveryOtherRow) {
+    namespace palette = layout::palette;
+    ASSERT_TRUE(ludo->operations().Run("clickTransactionHistory"));
+    objects().loadingImg->SetActive(false);
+    const Vec2 firstRow = WorldOf("historyScrollContent") + objects().historyItemTemplate->localPosition();
+    const auto soft = [](const Picture& shot, Vec2 centre) {
+        int n = 0;  // pixels of the empty page's lavender text
+        for (float y = centre.y - 12; y < centre.y + 12; ++y)
+            for (float x = centre.x - 120; x < centre.x + 120; ++x) {
+                const Rgba px = At(shot, {x, y});
+                n += px.r > 150 && px.b > 180 && px.g > 140 && px.g < px.b - 15;
+            }
+        return n;
+    };
+    auto shot = Capture(*window, ludo->root());
+    ASSERT_TRUE(shot);
+    EXPECT_GT(soft(*shot, firstRow), 40) << "an empty page says so";
+
+    for (int no = 0; no < 3; ++no)
+        wire->Event("GetHistory", R"({"status":"yes","no":)" + std::to_string(no) +
+                                      R"(,"date":"23 Dec","method":"Bonus","amount":"+₹50","game_name":"Wallet"})");
+    Frame();
+    objects().loadingImg->SetActive(false);
+    shot = Capture(*window, ludo->root());
+    ASSERT_TRUE(shot);
+    const float pitch = objects().historyItemTemplate->size().y;
+    EXPECT_PALETTE(At(*shot, firstRow + Vec2{-252, 0}), palette::kRow);
+    EXPECT_PALETTE(At(*shot, firstRow + Vec2{-252, -pitch}), palette::kRowAlt);
+    EXPECT_PALETTE(At(*shot, firstRow + Vec2{-252, -2 * pitch}), palette::kRow);
+    EXPECT_PALETTE(At(*shot, firstRow + Vec2{-252, -3 * pitch}), palette::kPanel);  // the table card, no fourth row
+}
+
 TEST_F(WalletOnScreen, DraggingTheCropHandleWithTheMouseChangesTheCroppedSize) {
     FrameQueue queue;
     DesktopImageCropper cropper(queue);
