@@ -1,6 +1,9 @@
 // The sign-in screen with its code step and the registration of a new number, the legacy
 // registration form and its "already registered" alert.
 
+#include <tuple>
+
+#include "scene/board_art.h"
 #include "scene/layout_kit.h"
 
 namespace vd::layout {
@@ -88,7 +91,14 @@ void BuildLegacyForm(Scene& scene, GameObject& canvas, LudoScene& s) {
 void BuildLogin(Scene& scene, GameObject& canvas, LudoScene& s) {
     s.loginScreen = &Box(canvas, "loginScreen", {0, 0}, kCanvas, palette::kMenu, false);
     GameObject& login = *s.loginScreen;
+    // The game's mark: two dice over its name.
+    for (const auto& [name, pips, x, turn] : {std::tuple{"logoDie1", 6, -52.0f, 12.0f}, {"logoDie2", 5, 52.0f, -9.0f}}) {
+        GameObject& die = Box(login, name, {x, 410}, {92, 92}, palette::kText);
+        die.Get<Image>()->sprite = DieFace(pips);
+        die.SetLocalRotation(turn);
+    }
     Label(login, "title", {0, 300}, {500, 80}, "Vandoro Ludo", type::kDisplay, palette::kGold);
+    Label(login, "tagline", {0, 245}, {500, 36}, "Play Ludo with friends and win prizes", type::kBody, palette::kSoftText);
     BuildNumberStep(scene, login, s);
     BuildCodeStep(scene, login, s);
     BuildRegistration(scene, login, s);
