@@ -72,15 +72,8 @@ GameObject& Field(GameObject& parent, std::string name, Vec2 position, Vec2 size
 }
 
 Ref<Toggle> Switch(GameObject& parent, std::string name, Vec2 position) {
-    constexpr Vec2 kTrack{80, 44};
-    constexpr Rounded kPill{22, 0};
-    constexpr Vec2 kKnob{34, 34};
-    GameObject& o = Box(parent, std::move(name), position, kTrack, palette::kQuiet);
-    o.Add<Rounded>() = kPill;
-    Box(o, "knob", {-18, 0}, kKnob, palette::kText).Add<Rounded>() = kPill;
-    GameObject& check = Box(o, "Checkmark", {0, 0}, kTrack, palette::kAction, false);
-    check.Add<Rounded>() = kPill;
-    Box(check, "knob", {18, 0}, kKnob, palette::kText).Add<Rounded>() = kPill;
+    GameObject& o = Box(parent, std::move(name), position, {80, 44}, palette::kQuiet);
+    GameObject& check = Box(o, "Checkmark", {0, 0}, {80, 44}, palette::kAction, false);
     Ref<Toggle> toggle(o);
     toggle->AddListener([&check](bool on) { check.SetActive(on); });
     return toggle;

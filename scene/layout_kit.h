@@ -47,8 +47,8 @@ GameObject& ButtonBox(Scene& scene, GameObject& parent, std::string name, Vec2 p
 GameObject& Field(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::size_t characterLimit,
                   bool digitsOnly, std::string hint = {});
 
-// A switch: a pill whose knob lies left when off; its child "Checkmark", shown while on, lights
-// it green with the knob on the right.
+// A switch: the track's colour when off, its child "Checkmark" shown and its colour while on (the
+// window draws it as a pill with a sliding knob).
 Ref<Toggle> Switch(GameObject& parent, std::string name, Vec2 position);
 
 // A panel over the whole canvas, `panel`, that keeps taps from the screens under it: a shade

@@ -5,8 +5,7 @@
 namespace vd::layout {
 
 void BuildSettings(Scene& scene, GameObject& canvas, LudoScene& s) {
-    s.settingPanel = &Card(canvas, "settingPanel", {0, 0}, {440, 480}, palette::kPanel, false);
-    GameObject& panel = *s.settingPanel;
+    GameObject& panel = ModalCard(canvas, "settingPanel", s.settingPanel, {440, 480});
     Label(panel, "title", {0, 190}, {400, 50}, "Settings", type::kTitle, palette::kGold);
     Label(panel, "muteLabel", {-60, 80}, {240, 44}, "Mute all sounds", type::kBody);
     s.muteAllToggle = Switch(panel, "muteAllToggle", {130, 80});

@@ -17,8 +17,7 @@ void BuildWalletEntries(Scene& scene, LudoScene& s) {
 }
 
 void BuildWalletPanel(Scene& scene, GameObject& menu, LudoScene& s) {
-    s.walletPanel = &Card(menu, "walletPanel", {0, 0}, {480, 660}, palette::kPanel, false);
-    GameObject& panel = *s.walletPanel;
+    GameObject& panel = ModalCard(menu, "walletPanel", s.walletPanel, {480, 660});
     Label(panel, "title", {0, 285}, {440, 50}, "Wallet", type::kTitle, palette::kGold);
     Label(panel, "myBalanceCaption", {-90, 215}, {220, 40}, "My balance", type::kBody);
     s.myBalanceTxt = Ref<Text>(Label(panel, "myBalanceTxt", {110, 215}, {180, 40}, "\u20B90", type::kHeading, palette::kGold));

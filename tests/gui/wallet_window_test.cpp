@@ -61,7 +61,9 @@ TEST_F(WalletOnScreen, TheWalletShowsBothBalancesOverTheMenu) {
     EXPECT_PALETTE(At(*shot, WorldOf("walletPanel") + Vec2{-230, 0}), palette::kPanel);
     EXPECT_PALETTE(At(*shot, WorldOf("depositCard") + Vec2{-210, 0}), palette::kTile);
     EXPECT_PALETTE(At(*shot, WorldOf("addMoneyBtn") + Vec2{-110, 0}), palette::kAction);
-    EXPECT_PALETTE(At(*shot, {250, -470}), palette::kMenu);  // the menu around the panel, clear of the tiles' shadows
+    // The menu around the panel, clear of the tiles' shadows, under the panel's shade.
+    EXPECT_COLOR(At(*shot, {250, -470}), int(palette::kMenu.r * 0.4f * 255 + 0.5f), int(palette::kMenu.g * 0.4f * 255 + 0.5f),
+                 int(palette::kMenu.b * 0.4f * 255 + 0.5f));
     EXPECT_GT(GoldPixels(*shot, WorldOf("walletCashTxt"), {80, 18}), 60) << "₹250 is written";
     EXPECT_GT(GoldPixels(*shot, WorldOf("walletwCashTxt"), {80, 18}), 60) << "₹12.5 is written";
 }
