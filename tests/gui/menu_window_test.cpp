@@ -80,5 +80,32 @@ TEST_F(MenuOnScreen, ThePicturePanelShadesTheHomeScreenRoundItsCard) {
     EXPECT_EQ(gold, 0);
 }
 
+TEST_F(MenuOnScreen, TheRoomsChosenTabAndSeatCountWearTheGoldRim) {
+    namespace palette = layout::palette;
+    LudoScene& s = objects();
+    const auto rimOf = [&](const Ref<Image>& button) {
+        const auto shot = Capture(*window, ludo->root());
+        const Vec2 at = button.object->position() + Vec2{-button.object->size().x / 2 + 1.5f, 2};
+        return shot ? At(*shot, at) : Rgba{-1, -1, -1, -1};
+    };
+    const struct {
+        const char* op;
+        const Ref<Image> LudoScene::*chosen;
+        const Ref<Image> LudoScene::*other;
+    } steps[] = {
+        {"ClickPlayWithFriends", &LudoScene::friendsJoinBtn, &LudoScene::friendsCreateBtn},
+        {"FriendsCreateBtn", &LudoScene::friendsCreateBtn, &LudoScene::friendsJoinBtn},
+        {"FriendsSelectPlayer4", &LudoScene::friends4Btn, &LudoScene::friends2Btn},
+        {"FriendsSelectPlayer2", &LudoScene::friends2Btn, &LudoScene::friends4Btn},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.op);
+        ASSERT_TRUE(ludo->operations().Run(step.op));
+        objects().loadingImg->SetActive(false);
+        EXPECT_TRUE(Near(rimOf(s.*step.chosen), palette::kGold, 40));
+        EXPECT_TRUE(Near(rimOf(s.*step.other), palette::kTile, 20));
+    }
+}
+
 }  // namespace
 }  // namespace vd::sdl
