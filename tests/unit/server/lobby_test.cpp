@@ -198,7 +198,9 @@ TEST_F(LobbyTest, TheJoinedPlayerGetsStartingRowsAsTheStartNears) {
         for (const auto& r : rows) running.push_back(r.String("running"));
         EXPECT_EQ(running, c.running);
         EXPECT_EQ(rows[0].Int("cMinutes2"), c.secondsLeft);
-        if (rows.size() == 3) EXPECT_EQ(rows[1].Int("cMinutes2"), c.secondsLeft);
+        if (rows.size() == 3) {
+            EXPECT_EQ(rows[1].Int("cMinutes2"), c.secondsLeft);
+        }
     }
     // The tick pushes them too, to the player only.
     sink.sent.clear();
