@@ -20,7 +20,6 @@ inline constexpr Color kRowAlt{0.29f, 0.22f, 0.50f, 1};  // every other row of a
 inline constexpr Color kAction{0.16f, 0.62f, 0.34f, 1};
 inline constexpr Color kQuiet{0.42f, 0.38f, 0.52f, 1};
 inline constexpr Color kField{1, 1, 1, 1};
-inline constexpr Color kAvatar{0.86f, 0.86f, 0.90f, 1};
 inline constexpr Color kAlert{0.62f, 0.12f, 0.12f, 1};
 inline constexpr Color kShade{0, 0, 0, 0.6f};
 inline constexpr Color kSpinner{1, 1, 1, 0.18f};

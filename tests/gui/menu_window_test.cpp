@@ -57,11 +57,15 @@ TEST_F(MenuOnScreen, AvatarsWithoutAPictureShowTheDefaultOneInARoundFrame) {
         // Round: the corners are the ground behind; inside the frame it is no flat grey square.
         EXPECT_TRUE(Near(At(*shot, at + Vec2{-half + 3, half - 3}), place.ground));
         EXPECT_TRUE(Near(At(*shot, at + Vec2{half - 3, -half + 3}), place.ground));
-        int grey = 0, samples = 0;
+        // A figure on its ground: the middle of the picture is no flat square.
+        const Rgba middle = At(*shot, at);
+        int differing = 0;
         for (float y = -half * 0.5f; y <= half * 0.5f; y += half * 0.25f)
-            for (float x = -half * 0.5f; x <= half * 0.5f; x += half * 0.25f, ++samples)
-                if (Near(At(*shot, at + Vec2{x, y}), palette::kAvatar, 6)) ++grey;
-        EXPECT_LT(grey, samples) << "a picture, not a blank square";
+            for (float x = -half * 0.5f; x <= half * 0.5f; x += half * 0.25f) {
+                const Rgba px = At(*shot, at + Vec2{x, y});
+                differing += std::abs(px.r - middle.r) + std::abs(px.g - middle.g) + std::abs(px.b - middle.b) > 60;
+            }
+        EXPECT_GE(differing, 4) << "a picture, not a blank square";
         if (place.panel) place.panel->SetActive(false);
     }
 }
