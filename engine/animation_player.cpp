@@ -71,7 +71,6 @@ std::optional<DrawMotion> AnimationPlayer::PanelMotion(const GameObject& panel, 
         if (!entry) {
             if (panels_.size() >= kMemories) panels_.erase(panels_.begin());
             entry = &panels_.emplace_back();
-            entry->panel = &panel;
         }
         *entry = {&panel, frame, open, 0, seconds};
     } else if (entry->open != open) {

@@ -28,7 +28,7 @@ public:
 
     // What a press does now; runs the operation it finds.
     Result Press(const GameObject& root, const OperationRegistry& ops) const;
-    // The listed panel a press would close now, or null.
+    // The listed panel or screen a press would act on now, or null.
     const GameObject* Topmost(const GameObject& root) const;
 
 private:
