@@ -94,6 +94,10 @@ private:
 
 // A four-seat table of bots around the local player at seat 2, its turn begun, a second on.
 inline void SeatTable(Client& c) {
+    // What the sign-in and the lobby's search leave behind: the menus out of the way, so the
+    // table is what the window shows.
+    c.objects().loginScreen->SetActive(false);
+    c.objects().MenuScreenObj->SetActive(false);
     c.Event("YOU", std::string(R"({"email":")") + kEmail + R"(","seat":2,"player_count":4})");
     for (int seat = 0; seat < 4; ++seat)
         c.Event("PlayerJoin", R"({"seat":)" + std::to_string(seat) + R"(,"name":"P)" + std::to_string(seat) +

@@ -18,6 +18,8 @@ namespace {
 constexpr float kPi = 3.14159265358979323846f;
 constexpr int kWedgeSteps = 64;            // segments of a full radial fill
 constexpr std::uint64_t kSweepEvery = 256;  // frames
+// A layer costs one copy of the whole target: fewer unchanged ops than this are drawn as they are.
+constexpr std::size_t kMinLayerOps = 16;
 constexpr std::uint64_t kKeepUnused = 600;  // frames a texture may go unused before it is freed
 constexpr std::size_t kMaxTexts = 1024;      // a text that changes every frame must not pile up
 constexpr int kDefaultFontSize = 24;
@@ -79,7 +81,7 @@ std::size_t Painter::TextHash::operator()(const TextKeyView& k) const {
 
 Painter::Painter(SDL_Renderer* renderer, std::string fontPath) : renderer_(renderer), fontPath_(std::move(fontPath)) {
     switches_.reserve(kMaxSwitches);
-    for (Frame* f : {&recording_, &last_}) {
+    for (Frame* f : {&recording_, &last_, &layer_.drawn}) {
         f->ops.reserve(1024);
         f->vertices.reserve(8192);
         f->indices.reserve(12288);
@@ -87,6 +89,7 @@ Painter::Painter(SDL_Renderer* renderer, std::string fontPath) : renderer_(rende
 }
 
 Painter::~Painter() {
+    DropLayer();
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
     for (auto& [key, p] : pictures_) SDL_DestroyTexture(p.texture);
     for (auto& [size, font] : fonts_)
@@ -108,9 +111,76 @@ bool Painter::Record(const GameObject& root, const GameObject* over, Placement a
     return !Same(recording_, last_);
 }
 
-void Painter::Render() {
+void Painter::Render(SDL_Color background) {
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    int width = 0, height = 0;
+    if (target) SDL_QueryTexture(target, nullptr, nullptr, &width, &height);
+    else SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const SDL_Color& was = layer_.background;
+    const bool layerFits = layer_.texture && layer_.width == width && layer_.height == height && was.r == background.r &&
+                           was.g == background.g && was.b == background.b && was.a == background.a;
+    std::size_t kept = layer_.drawn.ops.size();
+    if (!layerFits || kept == 0 || SamePrefix(recording_, layer_.drawn) != kept) {
+        // The ops that stayed as they were since the last frame are likely to stay a while longer.
+        kept = SamePrefix(recording_, last_);
+        if (kept < kMinLayerOps || !BuildLayer(kept, width, height, background, target)) kept = 0;
+    }
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
+    SDL_RenderClear(renderer_);
+    if (kept > 0) {
+        SDL_RenderCopy(renderer_, layer_.texture, nullptr, nullptr);
+        SDL_RenderSetClipRect(renderer_, layer_.clipOn ? &layer_.clip : nullptr);
+    }
+    Replay(kept, recording_.ops.size());
+}
+
+void Painter::DropLayer() {
+    if (layer_.texture) SDL_DestroyTexture(layer_.texture);
+    layer_.texture = nullptr;
+    layer_.drawn.Clear();
+}
+
+bool Painter::BuildLayer(std::size_t count, int width, int height, SDL_Color background, SDL_Texture* target) {
+    if (!layer_.texture || layer_.width != width || layer_.height != height) {
+        DropLayer();
+        if (width <= 0 || height <= 0) return false;
+        layer_.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!layer_.texture) return false;
+        // Copied pixel for pixel over the cleared target, as if its ops were drawn there.
+        SDL_SetTextureBlendMode(layer_.texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(layer_.texture, SDL_ScaleModeNearest);
+        layer_.width = width;
+        layer_.height = height;
+    }
+    layer_.drawn.Clear();
+    if (SDL_SetRenderTarget(renderer_, layer_.texture) != 0) {
+        DropLayer();
+        SDL_SetRenderTarget(renderer_, target);
+        return false;
+    }
+    layer_.background = background;
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
+    SDL_RenderClear(renderer_);
+    Replay(0, count);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, target);
     const Frame& f = recording_;
-    for (const Op& op : f.ops) {
+    layer_.drawn.ops.assign(f.ops.begin(), f.ops.begin() + std::ptrdiff_t(count));
+    layer_.drawn.vertices.assign(f.vertices.begin(), f.vertices.end());
+    layer_.drawn.indices.assign(f.indices.begin(), f.indices.end());
+    layer_.clipOn = false;
+    for (const Op& op : layer_.drawn.ops)
+        if (op.kind == Op::Kind::Clip) {
+            layer_.clipOn = op.clipOn;
+            layer_.clip = SDL_Rect{int(op.x), int(op.y), int(op.w), int(op.h)};
+        }
+    return true;
+}
+
+void Painter::Replay(std::size_t from, std::size_t to) {
+    const Frame& f = recording_;
+    for (std::size_t i = from; i < to; ++i) {
+        const Op& op = f.ops[i];
         const SDL_Color c{Uint8(op.rgba >> 24), Uint8(op.rgba >> 16), Uint8(op.rgba >> 8), Uint8(op.rgba)};
         switch (op.kind) {
         case Op::Kind::Shape:
@@ -139,18 +209,27 @@ void Painter::Render() {
     }
 }
 
-bool Painter::Same(const Frame& a, const Frame& b) {
-    if (a.ops.size() != b.ops.size() || a.vertices.size() != b.vertices.size() || a.indices.size() != b.indices.size())
-        return false;
-    for (std::size_t i = 0; i < a.ops.size(); ++i) {
+std::size_t Painter::SamePrefix(const Frame& a, const Frame& b) {
+    const std::size_t n = std::min(a.ops.size(), b.ops.size());
+    for (std::size_t i = 0; i < n; ++i) {
         const Op &x = a.ops[i], &y = b.ops[i];
         if (x.kind != y.kind || x.clipOn != y.clipOn || x.serial != y.serial || x.firstVertex != y.firstVertex ||
             x.vertexCount != y.vertexCount || x.firstIndex != y.firstIndex || x.indexCount != y.indexCount ||
             x.x != y.x || x.y != y.y || x.w != y.w || x.h != y.h || x.angle != y.angle || x.rgba != y.rgba)
-            return false;
+            return i;
+        if (x.kind == Op::Kind::Shape &&
+            (std::memcmp(a.vertices.data() + x.firstVertex, b.vertices.data() + y.firstVertex,
+                         std::size_t(x.vertexCount) * sizeof(SDL_Vertex)) != 0 ||
+             std::memcmp(a.indices.data() + x.firstIndex, b.indices.data() + y.firstIndex,
+                         std::size_t(x.indexCount) * sizeof(int)) != 0))
+            return i;
     }
-    return std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(SDL_Vertex)) == 0 &&
-           std::memcmp(a.indices.data(), b.indices.data(), a.indices.size() * sizeof(int)) == 0;
+    return n;
+}
+
+// Shapes alone add vertices and indices, so equal ops with equal geometry are equal frames.
+bool Painter::Same(const Frame& a, const Frame& b) {
+    return a.ops.size() == b.ops.size() && SamePrefix(a, b) == a.ops.size();
 }
 
 Vec2 Painter::Target(Vec2 scene) const {

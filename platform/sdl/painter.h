@@ -34,8 +34,10 @@ public:
     // `settled` draws panels as they rest, without their opening or closing ease (stills of
     // the screen: screenshots and captures).
     bool Record(const GameObject& root, const GameObject* over, Placement at, double seconds, bool settled = false);
-    // Draws the recorded frame onto the current render target.
-    void Render();
+    // Draws the recorded frame onto the current render target, cleared to `background` first.
+    void Render(SDL_Color background);
+    // Forgets the kept layer's pixels (a renderer that resets its targets loses them).
+    void DropLayer();
 
 private:
     struct Op {
@@ -59,6 +61,24 @@ private:
         }
     };
     static bool Same(const Frame& a, const Frame& b);
+    // How many of the first ops of `a` and `b` are the same, with the same geometry.
+    static std::size_t SamePrefix(const Frame& a, const Frame& b);
+    void Replay(std::size_t from, std::size_t to);  // ops of the recorded frame onto the target
+
+    // On a software renderer the frame's cost is its pixels. Its first ops mostly stay the same
+    // from frame to frame (the backdrop, the board, its cells under the moving tokens): they
+    // are kept drawn in a texture of the target's size, and a frame that begins with the same
+    // ops copies the texture and draws only the rest.
+    struct Layer {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        SDL_Color background{};
+        Frame drawn;  // the ops in the texture
+        bool clipOn = false;  // the clipping their last op left on
+        SDL_Rect clip{};
+    };
+    // Draws the first `count` ops of the recorded frame into the layer, then returns to `target`.
+    bool BuildLayer(std::size_t count, int width, int height, SDL_Color background, SDL_Texture* target);
 
     struct TextKey {
         std::string text;
@@ -133,6 +153,7 @@ private:
     Placement at_;
     double seconds_ = 0;
     Frame recording_, last_;  // the frame being recorded and the one before
+    Layer layer_;
     bool clipOn_ = false;
     SDL_Rect clip_{};
     AnimationPlayer animations_;

@@ -128,19 +128,15 @@ struct Window::Impl {
         if (!changed && !stale && !redrawEveryFrame) return;
         stale = false;
         SDL_SetRenderTarget(renderer, nullptr);
-        SDL_SetRenderDrawColor(renderer, kBarColour.r, kBarColour.g, kBarColour.b, 255);
-        SDL_RenderClear(renderer);
-        painter->Render();
+        painter->Render(SDL_Color{kBarColour.r, kBarColour.g, kBarColour.b, 255});
         SDL_RenderPresent(renderer);
     }
 
     // Draws the frame at the canvas's own size, for reading back.
     void DrawToCanvas(const GameObject& root) {
         SDL_SetRenderTarget(renderer, canvas);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
         painter->Record(root, overlay, Placement{}, Seconds(), true);
-        painter->Render();
+        painter->Render(SDL_Color{0, 0, 0, 255});
         stale = true;  // the painter's last frame is now this one, not the window's
     }
 
@@ -213,6 +209,11 @@ WindowInput Window::PollEvents(GameObject& sceneRoot, EventSystem& sceneEvents) 
                 input.focusChanged = true;
                 input.focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
             }
+            break;
+        case SDL_RENDER_TARGETS_RESET:  // the renderer lost what its target textures held
+        case SDL_RENDER_DEVICE_RESET:
+            impl_->painter->DropLayer();
+            impl_->stale = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {

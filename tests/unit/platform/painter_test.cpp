@@ -65,7 +65,7 @@ protected:
     }
     bool Frame(Placement at = {}) {
         const bool changed = painter->Record(canvas, nullptr, at, 0);
-        painter->Render();
+        painter->Render(background);
         SDL_RenderFlush(renderer);  // the pixels are on the surface before they are read
         return changed;
     }
@@ -74,6 +74,7 @@ protected:
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<Painter> painter;
+    SDL_Color background{0, 0, 0, 0};  // what each frame is drawn over
     GameObject canvas{"Canvas"};
 };
 
@@ -130,9 +131,8 @@ TEST_F(PainterTest, AnAnimatorFlagMovesTheDrawingAndNotTheObject) {
     token.Add<Image>().color = {1, 0, 0, 1};
     Animator& animator = token.Add<Animator>();
     const auto frameAt = [&](double seconds) {
-        SDL_FillRect(surface, nullptr, 0);
         const bool changed = painter->Record(canvas, nullptr, {}, seconds);
-        painter->Render();
+        painter->Render(background);
         SDL_RenderFlush(renderer);  // the pixels are on the surface before they are read
         return changed;
     };
@@ -162,7 +162,7 @@ TEST_F(PainterTest, AFlippedSwitchSlidesItsKnobAcrossAndThenStandsStill) {
     Toggle& toggle = pill.Add<Toggle>();
     const auto frameAt = [&](double seconds) {
         const bool changed = painter->Record(canvas, nullptr, {}, seconds);
-        painter->Render();
+        painter->Render(background);
         SDL_RenderFlush(renderer);  // the pixels are on the surface before they are read
         return changed;
     };
@@ -187,7 +187,7 @@ TEST_F(PainterTest, ARoundedImageHasRoundCornersAndAShadowBelow) {
     button.SetSize({200, 80});
     button.Add<Image>().color = {0, 1, 0, 1};
     button.Add<Rounded>() = Rounded{20, 6};
-    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
+    background = {255, 255, 255, 255};
     Frame();
     const std::uint32_t green = SDL_MapRGBA(surface->format, 0, 255, 0, 255);
     const std::uint32_t white = SDL_MapRGBA(surface->format, 255, 255, 255, 255);
@@ -205,10 +205,8 @@ TEST_F(PainterTest, APanelEasesInWhenItOpensOutWhenItClosesAndStillsShowItSettle
     panel.Add<PanelEase>().seconds = 0.2f;
     const std::uint32_t black = SDL_MapRGBA(surface->format, 0, 0, 0, 0);
     const auto frameAt = [&](double seconds, bool settled = false) {
-        SDL_SetClipRect(surface, nullptr);  // the renderer may leave the list's clip on the surface
-        SDL_FillRect(surface, nullptr, black);
         const bool changed = painter->Record(canvas, nullptr, {}, seconds, settled);
-        painter->Render();
+        painter->Render(background);
         SDL_RenderFlush(renderer);  // the pixels are on the surface before they are read
         return changed;
     };
@@ -244,6 +242,60 @@ TEST_F(PainterTest, APanelEasesInWhenItOpensOutWhenItClosesAndStillsShowItSettle
     panel.SetActive(false);
     frameAt(6, true);
     EXPECT_EQ(PixelAt(surface, {-195, 0}), black) << "and a closing one gone";
+}
+
+// The ops that stay the same from frame to frame are kept drawn in a layer and the rest drawn
+// over it. Every frame must come out as the same frame drawn from nothing, through a still
+// backdrop, a list whose clipping is on where the kept ops end, a token moving over it all, a
+// change inside the kept ops, a new placement and a new background.
+TEST_F(PainterTest, AFrameDrawnOverTheKeptLayerIsTheFrameDrawnWhole) {
+    canvas.FindDescendant("panel")->SetActive(false);
+    GameObject& board = canvas.CreateChild("board");
+    for (int i = 0; i < 40; ++i) {
+        GameObject& cell = board.CreateChild("cell");
+        cell.SetSize({50, 50});
+        cell.SetLocalPosition({-225.0f + 50 * float(i % 10), -100.0f + 50 * float(i / 10)});
+        cell.Add<Image>().color = {0.1f * float(i % 10), 0.5f, 0.02f * float(i), 0.5f + 0.01f * float(i)};
+        if (i % 3 == 0) cell.Add<Rounded>() = Rounded{12, 3};
+    }
+    GameObject& list = canvas.CreateChild("list");
+    list.SetSize({300, 100});
+    list.SetLocalPosition({0, -300});
+    list.Add<ScrollRect>();
+    GameObject& content = list.CreateChild("content");
+    for (int i = 0; i < 3; ++i) {
+        GameObject& row = content.CreateChild("row");
+        row.SetSize({400, 60});
+        row.SetLocalPosition({0, 40 - 50.0f * float(i)});
+        row.Add<Image>().color = {0.9f, 0.3f * float(i), 0.2f, 0.8f};
+    }
+    Image& blinking = *content.children().back()->Get<Image>();
+    GameObject& token = canvas.CreateChild("token");
+    token.SetSize({60, 60});
+    token.Add<Image>().color = {1, 1, 0, 0.7f};
+    token.Add<Rounded>() = Rounded{30, 4};
+
+    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(whole);
+    SDL_Renderer* wholeRenderer = SDL_CreateSoftwareRenderer(whole);
+    ASSERT_TRUE(wholeRenderer);
+    Placement at{};
+    for (int frame = 0; frame < 24; ++frame) {
+        SCOPED_TRACE(frame);
+        token.SetLocalPosition({-200.0f + 17 * float(frame), -250.0f + 20 * float(frame)});
+        blinking.color.g = frame % 2 ? 1.0f : 0.0f;
+        if (frame == 10) board.children()[20]->Get<Image>()->color = {1, 0, 1, 1};
+        if (frame == 14) at = {10, 20, 0.9f};
+        if (frame == 18) background = {20, 40, 60, 255};
+        Frame(at);
+        Painter fresh(wholeRenderer, "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+        fresh.Record(canvas, nullptr, at, 0);
+        fresh.Render(background);
+        SDL_RenderFlush(wholeRenderer);
+        ASSERT_EQ(std::memcmp(surface->pixels, whole->pixels, std::size_t(surface->pitch) * kCanvasHeight), 0);
+    }
+    SDL_DestroyRenderer(wholeRenderer);
+    SDL_FreeSurface(whole);
 }
 
 }  // namespace
