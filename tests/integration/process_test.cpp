@@ -128,14 +128,18 @@ TEST(ClientProgram, HeadlessClientKeepsItsHeartbeatAndRejoinsAfterTheServerClose
     }
     ChildProcess client({VANDORO_CLIENT_BIN, "--headless", "--config", (dir.path() / "vandoro.toml").string(),
                          "--server", "ws://127.0.0.1:" + std::to_string(local.server.port()), "--data-dir",
-                         (dir.path() / "data").string(), "--quit-after", "6", "--dump-scene", dump.string()},
-                        dir.path() / "out", dir.path() / "err");
+                         (dir.path() / "data").string(), "--script", "-", "--dump-scene", dump.string()},
+                        dir.path() / "out", dir.path() / "err", true);
     ASSERT_TRUE(client.started());
 
-    ASSERT_TRUE(local.recorder.WaitForCount("ContinueSockets", 1, 5s)) << client.errors();  // the first beat, ~2 s in
+    // The first beat comes about 2 s after the link is up; a build under the sanitizers takes a
+    // while longer to start.
+    ASSERT_TRUE(local.recorder.WaitForCount("ContinueSockets", 1, 15s)) << client.errors();
     local.transport().CloseAll();
     EXPECT_TRUE(local.recorder.WaitForCount("connection", 2, 4s)) << "the client did not reconnect";
+    EXPECT_TRUE(local.recorder.WaitForCount("ContinueSockets", 2, 10s)) << "no beat on the new link";
 
+    client.Send("quit");
     ASSERT_EQ(client.WaitExit(15s), 0) << client.errors();
     auto beats = local.recorder.Named("ContinueSockets");
     EXPECT_GE(beats.size(), 2u);
