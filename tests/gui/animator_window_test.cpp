@@ -6,28 +6,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tests/gui/gui_support.h"
-#include "tests/unit/match/match_fixture.h"
+#include "tests/gui/match_on_screen.h"
 
 namespace vd::sdl {
 namespace {
 
 using namespace gui;
 
-class AnimatorOnScreen : public vd::test::MatchFixture {
+class AnimatorOnScreen : public MatchOnScreen {
 protected:
-    void SetUp() override {
-        if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
-        WindowOptions options;
-        options.title = "animator window test";
-        window = std::make_unique<Window>(options);
-        ASSERT_TRUE(window->ok()) << window->error();
-        Open();
-        objects().loginScreen->SetActive(false);
-        objects().MenuScreenObj->SetActive(false);
-    }
-    void TearDown() override { ludo.reset(); }
-
     // How many pixels of `object`'s box (and a margin for its motion) differ between pictures
     // of the window taken a little over a tenth of a second apart, at most, over half a second.
     // The game's clock stands still meanwhile: only the drawing's own clock moves.
@@ -55,7 +42,6 @@ protected:
         return most;
     }
 
-    std::unique_ptr<Window> window;
 };
 
 TEST_F(AnimatorOnScreen, AFlagTheGameSetsVisiblyMovesTheDrawingAndStandsStillWhenClear) {

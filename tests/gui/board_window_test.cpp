@@ -9,8 +9,7 @@
 
 #include "scene/board_art.h"
 #include "scene/layout_kit.h"
-#include "tests/gui/gui_support.h"
-#include "tests/unit/match/match_fixture.h"
+#include "tests/gui/match_on_screen.h"
 
 namespace vd::sdl {
 namespace {
@@ -18,24 +17,7 @@ namespace {
 using namespace gui;
 namespace palette = layout::palette;
 
-class BoardOnScreen : public vd::test::MatchFixture {
-protected:
-    void SetUp() override {
-        if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
-        WindowOptions options;
-        options.title = "board window test";
-        window = std::make_unique<Window>(options);
-        ASSERT_TRUE(window->ok()) << window->error();
-        Open();
-        // What the sign-in and the lobby's search leave behind: the menus out of the way.
-        objects().loginScreen->SetActive(false);
-        objects().MenuScreenObj->SetActive(false);
-    }
-    void TearDown() override { ludo.reset(); }
-    void Poll() { window->PollEvents(ludo->root(), ludo->events()); }
-
-    std::unique_ptr<Window> window;
-};
+using BoardOnScreen = MatchOnScreen;
 
 bool IsColour(Rgba px, Color c) {
     return std::abs(px.r - c.r * 255) < 14 && std::abs(px.g - c.g * 255) < 14 && std::abs(px.b - c.b * 255) < 14;
