@@ -4,9 +4,11 @@
 // the loop's places), the few server conversations the benchmarks put it through, and the
 // allocation count per frame. A fake link keeps the server and the network out of the figures.
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 
 #include "core/ludo_values.h"
 #include "core/settings.h"
+#include "engine/log.h"
 #include "engine/preferences.h"
 #include "engine/scene.h"
 #include "engine/time.h"
@@ -186,6 +189,19 @@ public:
 inline void ReportAllocations(benchmark::State& state, long allocations) {
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
+// Starts SDL's video for a window bench: the display in DISPLAY, or SDL's dummy one without it;
+// audio on the dummy device; the log quiet, since the fake link never answers the heartbeat.
+inline bool StartWindowBench() {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "no video: %s\n", SDL_GetError());
+        return false;
+    }
+    log::SetLevel(log::Level::Error);
+    return true;
 }
 
 }  // namespace vd::bench

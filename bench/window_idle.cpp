@@ -77,13 +77,7 @@ BENCHMARK(BM_BusyLobby)->Unit(benchmark::kMicrosecond)->MinTime(2)->MeasureProce
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "no video: %s\n", SDL_GetError());
-        return 1;
-    }
-    vd::log::SetLevel(vd::log::Level::Error);  // the fake link never answers the heartbeat
+    if (!vd::bench::StartWindowBench()) return 1;
     vd::bench::RatioReporter reporter;
     const int rc = vd::bench::RunBenchmarks(argc, argv, reporter);
     const double idle = reporter.Ratio("BM_IdleLobby/min_time:2.000/process_time", "BM_IdleLobbyRedrawn/min_time:2.000/process_time");
