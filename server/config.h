@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "server/money.h"
+#include "server/store/money.h"
 
 namespace vd::server {
 

@@ -4,16 +4,16 @@
 #include <filesystem>
 
 #include "engine/log.h"
-#include "server/accounts.h"
-#include "server/lobby.h"
-#include "server/match_engine.h"
-#include "server/notifications.h"
-#include "server/payments.h"
-#include "server/profile.h"
-#include "server/resume.h"
-#include "server/rooms.h"
-#include "server/wallet.h"
-#include "server/roulette.h"
+#include "server/areas/accounts.h"
+#include "server/areas/lobby.h"
+#include "server/match/match_engine.h"
+#include "server/areas/notifications.h"
+#include "server/areas/payments.h"
+#include "server/areas/profile.h"
+#include "server/areas/resume.h"
+#include "server/areas/rooms.h"
+#include "server/areas/wallet.h"
+#include "server/areas/roulette.h"
 
 namespace vd::server {
 namespace {

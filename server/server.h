@@ -11,6 +11,11 @@
 // The server plays its tables with its own match engine (match_engine.h), which also answers
 // the match's events and quick play. SetMatchHost hands the tables to another host instead
 // (tests); with none at all, a table that fills up is refunded and logged.
+//
+// Folders, lowest first: transport/ (sockets, Engine.IO, HTTP forms, dispatch, who is signed in
+// where), store/ (SQLite, schema, the ledger and money, one store per kind of row), match/ (the
+// pure rules, one object per match, bots, quick play and the engine that hosts them), areas/
+// (one event table per area of the game). This file, services.h and config.h tie them together.
 
 #include <cstdint>
 #include <functional>
@@ -18,14 +23,14 @@
 #include <string>
 
 #include "server/config.h"
-#include "server/dispatch.h"
-#include "server/match_host.h"
-#include "server/match_settings.h"
+#include "server/transport/dispatch.h"
+#include "server/match/match_host.h"
+#include "server/match/match_settings.h"
 #include "server/services.h"
-#include "server/sessions.h"
-#include "server/sms_gateway.h"
-#include "server/store.h"
-#include "server/transport.h"
+#include "server/transport/sessions.h"
+#include "server/areas/sms_gateway.h"
+#include "server/store/store.h"
+#include "server/transport/transport.h"
 
 namespace vd::server {
 

@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "engine/log.h"
-#include "server/json_writer.h"
-#include "server/notification_store.h"
+#include "server/transport/json_writer.h"
+#include "server/store/notification_store.h"
 
 namespace vd::server {
 

@@ -19,14 +19,14 @@
 #include <utility>
 #include <vector>
 
-#include "server/account_store.h"
+#include "server/store/account_store.h"
 #include "server/config.h"
-#include "server/ledger.h"
-#include "server/match_host.h"
-#include "server/money.h"
-#include "server/sessions.h"
-#include "server/store.h"
-#include "server/transport.h"
+#include "server/store/ledger.h"
+#include "server/match/match_host.h"
+#include "server/store/money.h"
+#include "server/transport/sessions.h"
+#include "server/store/store.h"
+#include "server/transport/transport.h"
 
 namespace vd::server {
 

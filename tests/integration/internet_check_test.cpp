@@ -12,7 +12,7 @@
 #include "platform/test/fake_services.h"
 #include "platform/test/fake_transport.h"
 #include "scene/ludo_manager.h"
-#include "server/transport.h"
+#include "server/transport/transport.h"
 #include "unit/scene/ludo_fixture.h"
 
 namespace vd::test {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "net/socket.h"
-#include "server/event_recorder.h"
+#include "server/transport/event_recorder.h"
 #include "server/server.h"
 
 namespace vd::test {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "integration/socket_player.h"
-#include "server/ledger.h"
+#include "server/store/ledger.h"
 #include "server/server.h"
 
 namespace vd::server {

@@ -17,7 +17,7 @@
 #include "integration/child_process.h"
 #include "integration/e2e_fixture.h"
 #include "server/server.h"
-#include "server/store.h"
+#include "server/store/store.h"
 
 namespace vd::test {
 namespace {

@@ -17,9 +17,9 @@
 #include "integration/child_process.h"
 #include "integration/e2e_fixture.h"
 #include "integration/loopback_proxy.h"
-#include "server/ledger.h"
+#include "server/store/ledger.h"
 #include "server/server.h"
-#include "server/store.h"
+#include "server/store/store.h"
 
 namespace vd::test {
 namespace {

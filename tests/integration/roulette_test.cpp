@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "integration/e2e_fixture.h"
-#include "server/ledger.h"
+#include "server/store/ledger.h"
 #include "server/server.h"
-#include "server/store.h"
+#include "server/store/store.h"
 
 namespace vd::test {
 namespace {

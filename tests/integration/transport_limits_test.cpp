@@ -2,7 +2,7 @@
 // reads while its connection is being closed, more plain HTTP connections than the cap, and
 // requests whose headers or bodies trickle in.
 
-#include "server/transport.h"
+#include "server/transport/transport.h"
 
 #include <chrono>
 #include <memory>
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "integration/raw_websocket.h"
-#include "server/event_recorder.h"
+#include "server/transport/event_recorder.h"
 
 namespace vd::server {
 namespace {

@@ -1,7 +1,7 @@
 // The server transport on real loopback sockets, spoken to byte by byte: the Engine.IO
 // handshake, pings, events and acks, the HTTP side, and what it does with hostile input.
 
-#include "server/transport.h"
+#include "server/transport/transport.h"
 
 #include <atomic>
 #include <memory>
@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "integration/raw_websocket.h"
-#include "server/event_recorder.h"
+#include "server/transport/event_recorder.h"
 
 namespace vd::server {
 namespace {

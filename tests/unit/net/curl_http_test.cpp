@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
-#include "server/transport.h"
+#include "server/transport/transport.h"
 
 namespace vd::net {
 namespace {

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "net/curl_http.h"
-#include "server/transport.h"
+#include "server/transport/transport.h"
 #include "unit/scene/ludo_fixture.h"
 
 namespace vd::test {

@@ -3,8 +3,8 @@
 
 #include <gmock/gmock.h>
 
-#include "server/accounts.h"
-#include "server/secrets.h"
+#include "server/areas/accounts.h"
+#include "server/store/secrets.h"
 #include "unit/server/server_fixture.h"
 
 namespace vd::test {

@@ -5,8 +5,8 @@
 
 #include <regex>
 
-#include "server/http_forms.h"
-#include "server/payments.h"
+#include "server/transport/http_forms.h"
+#include "server/areas/payments.h"
 #include "unit/server/server_fixture.h"
 
 namespace vd::test {

@@ -3,7 +3,7 @@
 
 #include <gmock/gmock.h>
 
-#include "server/lobby.h"
+#include "server/areas/lobby.h"
 #include "unit/server/server_fixture.h"
 
 namespace vd::test {

@@ -1,6 +1,6 @@
 // How a bot picks its move, and who the bots are.
 
-#include "server/bots.h"
+#include "server/match/bots.h"
 
 #include <set>
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "net/json.h"
-#include "server/match.h"
+#include "server/match/match.h"
 
 namespace vd::server::test {
 

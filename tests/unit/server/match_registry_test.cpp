@@ -1,8 +1,8 @@
 // The running matches as the server's match host and the router of the match events, and
 // quick play's search, driven through the server's dispatcher on a manual clock.
 
-#include "server/matches.h"
-#include "server/quick_play.h"
+#include "server/match/matches.h"
+#include "server/match/quick_play.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The match rules: which moves a roll allows, what a move and a capture do to places and
 // scores, safe cells, extra rolls, standings and turn order.
 
-#include "server/match_rules.h"
+#include "server/match/match_rules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

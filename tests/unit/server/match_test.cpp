@@ -2,7 +2,7 @@
 // moves, captures and extra rolls, refusals, skips and going out, leaving, and the end with
 // its standings and prizes.
 
-#include "server/match.h"
+#include "server/match/match.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

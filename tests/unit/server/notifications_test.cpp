@@ -3,7 +3,7 @@
 
 #include <gmock/gmock.h>
 
-#include "server/notification_store.h"
+#include "server/store/notification_store.h"
 #include "unit/server/server_fixture.h"
 
 namespace vd::test {

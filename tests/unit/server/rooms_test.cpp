@@ -3,7 +3,7 @@
 
 #include <gmock/gmock.h>
 
-#include "server/rooms.h"
+#include "server/areas/rooms.h"
 #include "unit/server/server_fixture.h"
 
 namespace vd::test {

@@ -1,7 +1,7 @@
 // The roulette's money on the server: the entry held in a session, wins accepted within what
 // a spin can pay, the credits left returned once, and every step in the ledger.
 
-#include "server/roulette.h"
+#include "server/areas/roulette.h"
 #include "unit/server/server_fixture.h"
 
 namespace vd::test {

@@ -15,7 +15,7 @@
 #include "core/test_object.h"
 #include "engine/log.h"
 #include "net/json.h"
-#include "server/ledger.h"
+#include "server/store/ledger.h"
 #include "server/server.h"
 
 namespace vd::test {

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "server/config.h"
-#include "server/ledger.h"
-#include "server/money.h"
-#include "server/store.h"
+#include "server/store/ledger.h"
+#include "server/store/money.h"
+#include "server/store/store.h"
 #include "unit/platform/temp_dir.h"
 #include "unit/server/server_fixture.h"
 

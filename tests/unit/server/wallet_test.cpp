@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-#include "server/wallet.h"
+#include "server/areas/wallet.h"
 #include "unit/server/server_fixture.h"
 
 namespace vd::test {

@@ -1,0 +1,281 @@
+#include "server/areas/lobby.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "engine/log.h"
+#include "server/transport/field_rules.h"
+#include "server/transport/json_writer.h"
+#include "server/match/tables.h"
+
+namespace vd::server {
+namespace {
+
+struct Entry {
+    std::int64_t id = 0;
+    std::string email;
+    Paise paid = 0;
+};
+
+std::string Reference(std::string_view tournamentId, std::int64_t startAt) {
+    return std::string(tournamentId) + "@" + std::to_string(startAt);
+}
+
+std::vector<Entry> WaitingEntries(Store& store, std::string_view tournamentId, std::int64_t startAt) {
+    auto st = store.Prepare(
+        "SELECT e.id, a.email, e.entry FROM tournament_entries e JOIN accounts a ON a.id = e.account_id "
+        "WHERE e.state = 'waiting' AND e.tournament_id = ?1 AND e.start_at = ?2 ORDER BY e.joined_at, e.id");
+    st.Bind(1, tournamentId).Bind(2, startAt);
+    std::vector<Entry> out;
+    while (st.Next()) out.push_back({st.Int(0), st.Text(1), st.Int(2)});
+    return out;
+}
+
+std::map<std::string, int, std::less<>> WaitingCounts(Store& store) {
+    auto st = store.Prepare(
+        "SELECT tournament_id, COUNT(*) FROM tournament_entries WHERE state = 'waiting' GROUP BY tournament_id");
+    std::map<std::string, int, std::less<>> out;
+    while (st.Next()) out[st.Text(0)] = static_cast<int>(st.Int(1));
+    return out;
+}
+
+// Marks `entries` with `state` ('seated' or 'refunded'), inside the caller's transaction.
+bool MarkEntries(Store& store, const std::vector<Entry>& entries, std::string_view state) {
+    for (const auto& e : entries) {
+        auto st = store.Prepare("UPDATE tournament_entries SET state = ?1 WHERE id = ?2");
+        st.Bind(1, state).Bind(2, e.id);
+        if (!st.Run()) return false;
+    }
+    return true;
+}
+
+std::vector<PaidSeat> Seats(const std::vector<Entry>& entries) {
+    std::vector<PaidSeat> out;
+    for (const auto& e : entries) out.push_back({e.email, e.paid});
+    return out;
+}
+
+Paise PrizePool(const TournamentConfig& t) {
+    Paise sum = 0;
+    for (Paise p : t.prizes) sum += p;
+    return sum;
+}
+
+std::string PrizeText(const TournamentConfig& t, std::size_t rank) {
+    return RupeesText(rank < t.prizes.size() ? t.prizes[rank] : 0);
+}
+
+}  // namespace
+
+void Lobby::Register(Dispatcher& dispatcher) {
+    static constexpr EventRow<Lobby> kEvents[] = {
+        {"GetDocuments", Access::Anyone, &Lobby::OnGetDocuments},
+        {"AddUserTournaments", Access::SignedIn, &Lobby::OnAddUserTournaments},
+    };
+    dispatcher.AddTable(*this, kEvents);
+}
+
+std::string CountdownText(std::int64_t seconds) {
+    if (seconds < 0) seconds = 0;
+    const std::int64_t minutes = seconds / 60, rest = seconds % 60;
+    std::string out = minutes < 10 ? "0" + std::to_string(minutes) : std::to_string(minutes);
+    out += rest < 10 ? ":0" : ":";
+    out += std::to_string(rest);
+    return out;
+}
+
+std::int64_t Lobby::NextStart(const TournamentConfig& t, std::int64_t now) {
+    const std::int64_t period = static_cast<std::int64_t>(t.start_every_minutes) * 60;
+    return (now / period + 1) * period;
+}
+
+const TournamentConfig* Lobby::Find(std::string_view id) const {
+    for (const auto& t : s_.config().tournaments)
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+// One tournament row. With bots, the players shown grow towards full tables as the start
+// nears, as bots would take the seats that people leave empty.
+std::string Lobby::Row(const TournamentConfig& t, int slot, std::int64_t secondsLeft, int people, bool joined,
+                       bool starting) const {
+    const std::int64_t period = static_cast<std::int64_t>(t.start_every_minutes) * 60;
+    int shown = people;
+    if (t.bots) {
+        const int tables = std::max(1, (people + t.players - 1) / t.players);
+        const int empty = tables * t.players - people;
+        const std::int64_t elapsed = std::clamp<std::int64_t>(period - secondsLeft, 0, period);
+        shown += static_cast<int>((2 * empty * elapsed + period) / (2 * period));  // rounded to the nearest
+    }
+    return JsonObject()
+        .Int("tCount", slot)
+        .Text("status", "yes")
+        .Text("running", starting ? "starting" : "running")
+        .Text("name", t.name)
+        .Money("entry", t.entry)
+        .Text("chJoined", joined ? "yes" : "no")
+        .Text("chJoined2", joined ? "yes" : "no")
+        .Money("pricePool", PrizePool(t))
+        .Text("cMinutes", CountdownText(secondsLeft))
+        .Int("cMinutes2", secondsLeft)
+        .Text("bot", t.bots ? "Yes" : "No")
+        .Text("totalPlayers", std::to_string(shown))
+        .Text("realTotalPlayers", std::to_string(people))
+        .Text("tournamentID", t.id)
+        .Text("firstprize", PrizeText(t, 0))
+        .Text("secondprize", PrizeText(t, 1))
+        .Text("thirdprize", PrizeText(t, 2))
+        .Int("players", t.players)
+        .Close();
+}
+
+void Lobby::OnGetDocuments(const Call& call) {
+    const std::int64_t now = s_.Now();
+    const auto counts = WaitingCounts(s_.store());
+    std::string joinedId;
+    std::int64_t joinedStart = 0;
+    if (!call.account.empty()) {
+        auto st = s_.store().Prepare(
+            "SELECT e.tournament_id, e.start_at FROM tournament_entries e JOIN accounts a ON a.id = e.account_id "
+            "WHERE a.email = ?1 AND e.state = 'waiting'");
+        st.Bind(1, call.account);
+        if (st.Next()) {
+            joinedId = st.Text(0);
+            joinedStart = st.Int(1);
+        }
+    }
+    const auto& all = s_.config().tournaments;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto& t = all[i];
+        const auto count = counts.find(t.id);
+        const int people = count == counts.end() ? 0 : count->second;
+        const bool joined = t.id == joinedId;
+        const std::int64_t left = (joined ? joinedStart : NextStart(t, now)) - now;
+        const int slot = static_cast<int>(i);
+        s_.Emit(call.from, "GetDocuments", Row(t, slot, left, people, joined, false));
+        if (joined && left <= kStartingWindowSeconds)
+            s_.Emit(call.from, "GetDocuments", Row(t, slot, left, people, true, true));
+    }
+    s_.Emit(call.from, "GetDocuments",
+            JsonObject().Int("tCount", static_cast<std::int64_t>(all.size())).Text("status", "complete").Close());
+}
+
+void Lobby::OnAddUserTournaments(const Call& call) {
+    const auto id = call.fields.Text("tournamentID", 16);
+    const auto avatar = call.fields.Text("avatarStr", kMaxAvatarBytes);
+    if (!id) return call.Refuse("bad tournamentID field");
+    if (!avatar || !Base64Text(*avatar)) return call.Refuse("bad avatarStr field");
+    const TournamentConfig* t = Find(*id);
+    if (!t) return call.Refuse("no such tournament");
+    const auto account = s_.FindAccount(call.account);
+    if (!account) return call.Refuse("the account is gone");
+
+    const std::int64_t now = s_.Now();
+    const std::int64_t startAt = NextStart(*t, now);
+    const std::string reference = Reference(t->id, startAt);
+    bool alreadyJoined = false;
+    bool paid = false;
+    {
+        Transaction tx(s_.store());
+        if (!tx.ok()) return call.Refuse("the store is busy");
+        alreadyJoined = WaitingForATable(s_.store(), account->id);
+        if (!alreadyJoined) {
+            paid = t->entry == 0 || s_.ChangeBalance({account->id, Purse::Chips, -t->entry, "entry_fee", reference});
+            auto insert = s_.store().Prepare(
+                "INSERT INTO tournament_entries (tournament_id, start_at, account_id, entry, state, joined_at) "
+                "VALUES (?1, ?2, ?3, ?4, 'waiting', ?5)");
+            insert.Bind(1, t->id).Bind(2, startAt).Bind(3, account->id).Bind(4, t->entry).Bind(5, now);
+            if (paid && (!insert.Run() || !tx.Commit())) return call.Refuse("the store failed");
+        }
+    }
+    if (alreadyJoined) return s_.Emit(call.from, "AlreadyJoined", "{}");
+    if (!paid) {
+        call.Refuse("the chips balance is below the entry fee");
+        return s_.PushBalance(call.account, Purse::Chips);  // the client's balance was stale
+    }
+    if (!avatar->empty()) SetAvatar(s_.store(), account->id, *avatar);
+    if (t->entry > 0) s_.PushBalance(call.account, Purse::Chips);
+}
+
+void Lobby::Tick() {
+    const std::int64_t now = s_.Now();
+    // Who is about to start hears the seconds left.
+    {
+        auto st = s_.store().Prepare(
+            "SELECT e.tournament_id, e.start_at, a.email FROM tournament_entries e "
+            "JOIN accounts a ON a.id = e.account_id WHERE e.state = 'waiting' AND e.start_at > ?1 AND e.start_at <= ?2");
+        st.Bind(1, now).Bind(2, now + kStartingWindowSeconds);
+        std::vector<std::tuple<std::string, std::int64_t, std::string>> soon;
+        while (st.Next()) soon.emplace_back(st.Text(0), st.Int(1), st.Text(2));
+        const auto counts = soon.empty() ? decltype(WaitingCounts(s_.store())){} : WaitingCounts(s_.store());
+        const auto& all = s_.config().tournaments;
+        for (const auto& [id, startAt, email] : soon) {
+            const auto it = std::find_if(all.begin(), all.end(), [&](const auto& t) { return t.id == id; });
+            if (it == all.end()) continue;
+            const auto count = counts.find(id);
+            s_.EmitToAccount(email, "GetDocuments",
+                             Row(*it, static_cast<int>(it - all.begin()), startAt - now,
+                                 count == counts.end() ? 0 : count->second, true, true));
+        }
+    }
+    // Then the starts that are due.
+    auto due = s_.store().Prepare(
+        "SELECT DISTINCT tournament_id, start_at FROM tournament_entries WHERE state = 'waiting' AND start_at <= ?1");
+    due.Bind(1, now);
+    std::vector<std::pair<std::string, std::int64_t>> starts;
+    while (due.Next()) starts.emplace_back(due.Text(0), due.Int(1));
+    for (const auto& [id, startAt] : starts) {
+        const TournamentConfig* t = Find(id);
+        if (t && now - startAt <= kLateStartSeconds) {
+            Start(*t, startAt);
+            continue;
+        }
+        // The tournament left the settings, or the server was down at its start.
+        const auto entries = WaitingEntries(s_.store(), id, startAt);
+        const std::string reference = Reference(id, startAt);
+        if (RefundEntries(s_, Seats(entries), reference,
+                          [&](Store& store) { return MarkEntries(store, entries, "refunded"); }))
+            vd::log::Info("server: tournament " + reference + " missed its start; " + std::to_string(entries.size()) +
+                          " entries refunded");
+    }
+}
+
+// Seats the people in tables of the tournament's size, in the order they joined.
+void Lobby::Start(const TournamentConfig& t, std::int64_t startAt) {
+    const auto entries = WaitingEntries(s_.store(), t.id, startAt);
+    const std::string reference = Reference(t.id, startAt);
+    for (std::size_t first = 0; first < entries.size(); first += static_cast<std::size_t>(t.players)) {
+        const std::vector<Entry> table(entries.begin() + static_cast<std::ptrdiff_t>(first),
+                                       entries.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                           entries.size(), first + static_cast<std::size_t>(t.players))));
+        const auto refunded = [&](Store& store) { return MarkEntries(store, table, "refunded"); };
+        if (table.size() == 1 && !t.bots) {
+            if (RefundEntries(s_, Seats(table), reference, refunded)) {
+                s_.EmitToAccount(table[0].email, "NoOtherPlayer", "{}");
+                vd::log::Info("server: tournament " + reference + " had no opponent for one player; refunded");
+            }
+            continue;
+        }
+        TableRequest request;
+        request.kind = TableRequest::Kind::Tournament;
+        request.tournamentID = t.id;
+        request.seats = t.players;
+        request.entry = static_cast<double>(t.entry) / 100;
+        for (Paise p : t.prizes) request.prizes.push_back(static_cast<double>(p) / 100);
+        request.bots = t.bots;
+        for (const auto& e : table)
+            if (const auto account = s_.FindAccount(e.email)) request.people.push_back(SeatFor(s_, *account));
+        // Marked seated first, so that a table handed over is never started a second time.
+        {
+            Transaction tx(s_.store());
+            if (!tx.ok() || !MarkEntries(s_.store(), table, "seated") || !tx.Commit()) {
+                vd::log::Error("server: tournament " + reference + " could not seat a table; trying again");
+                continue;
+            }
+        }
+        HandOverTable(s_, std::move(request), Seats(table), reference, refunded);
+    }
+}
+
+}  // namespace vd::server

@@ -1,0 +1,151 @@
+#pragma once
+// One running match: its seats, its board, and the turn cycle, driven by its own timers on the
+// transport's io thread. Everything a player may do arrives here already routed by connection
+// (Matches does that) and is checked against the seat, the turn and the rules before anything
+// changes; whatever is refused is logged and left unapplied.
+//
+// The flow, as the table sees it:
+//   "RoomConnected" to each person, whose client answers "PlayerJoin" (or the wait runs out);
+//   "YOU" to each person, "PlayerJoin" per seat, "DiceInit", "DiceArranged" per seat and the
+//   start cells' "SplitDice"; after the start panel, "StartPlay" and "tTimer" every second.
+//   A turn: "CLICK" from the mover (a bot acts after its delay) -> "CLICK" and "CLICKOUT" with
+//   the server's die -> "SelectDice" -> "MoveDice", after the walk "CutDice" per captured token,
+//   after the walk back "SplitDice" for the cells whose stacks changed, "SelectDiceEnd",
+//   "DiceHide" for tokens past the fourth on one cell, then "ReButtonEnable" (roll again) or
+//   "NextPlayer" and "StartPlay2". A turn not acted on within turn_seconds is skipped: a
+//   "CLICKOUT" with the skip notice, "SelectDiceEnd", and the next turn, or "PlayerEnd" once
+//   the seat has run out of skips. The end: "PlayerEnd" for the seats still in play, the
+//   prizes settled in one store transaction, "GameOverDetail" per seat best first, "GameOver",
+//   and "Updated_Cash" to every person paid.
+//
+// A person whose connection goes keeps the seat: the turns run out on their own until the
+// seat is out, and Reattach gives the seat a new connection.
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/match/match_link.h"
+#include "server/match/match_rules.h"
+#include "server/match/match_services.h"
+#include "server/match/match_settings.h"
+#include "server/match/match_wire.h"
+#include "server/match/random_source.h"
+
+namespace vd::server {
+
+struct MatchSeat {
+    bool bot = false;
+    ConnectionId connection = 0;  // people: where the table's events go; 0 while gone
+    std::string email;            // people: the account key
+    std::string name;
+    std::string avatar;           // people: Base64 picture, may be empty
+    int botPicture = 0;           // bots
+    int skips = 0;
+    bool out = false;
+    bool answered = false;        // the person's client answered "RoomConnected"
+};
+
+struct MatchSetup {
+    std::string id;                 // names the match in logs and in the ledger
+    long long room = 0;             // "RoomConnected"'s room
+    std::vector<MatchSeat> seats;   // 2 or 4, in seat order
+    std::vector<Paise> prizes;      // by rank
+};
+
+class Match : public std::enable_shared_from_this<Match> {
+public:
+    using OverHandler = std::function<void(Match&)>;
+
+    // The link, the random source and the services outlive the match.
+    Match(MatchSetup setup, const MatchSettings& settings, MatchLink& link, RandomSource& random,
+          MatchServices& services, OverHandler onOver);
+
+    void Start();
+
+    // What the players send, read from their records by Matches.
+    void OnRoomAnswer(ConnectionId from, std::string_view email, std::string_view avatar);  // "PlayerJoin"
+    void OnRoll(ConnectionId from);                        // "CLICK"
+    void OnChoose(ConnectionId from, int selectDice);      // "SelectDice": tokens 1 to 4
+    void OnLeave(ConnectionId from);                       // "RemoveUser": gives the match up
+    void OnGone(ConnectionId from);                        // the connection closed
+    // The account's seat takes `connection`; false when no seat here is the account's or it
+    // is out. The old connection, if any, gets nothing more.
+    bool Reattach(std::string_view email, ConnectionId connection);
+    // The board and the turn as they stand, to one connection that came back: every seat's
+    // tokens and score, the stacks, and the dice button (or the roll waiting for a choice).
+    void ResendTo(ConnectionId connection);
+    // The seat that belongs to the account, -1 when none.
+    int SeatOfAccount(std::string_view email) const;
+
+    const std::string& id() const { return id_; }
+    bool over() const { return phase_ == Phase::Over; }
+    int SeatOf(ConnectionId connection) const;  // -1 when not seated here
+    std::vector<ConnectionId> Connections() const;
+    const rules::Board& board() const { return board_; }
+    const MatchSeat& seat(int s) const { return seats_[s]; }
+    int seatCount() const { return static_cast<int>(seats_.size()); }
+    int current() const { return current_; }
+
+private:
+    enum class Phase { Seating, Starting, Roll, Choose, Moving, Over };
+    using Step = void (Match::*)();
+    using LenTable = std::array<std::array<int, rules::kTokens>, rules::kSeats>;
+
+    // Runs `step` after `delay` unless the turn has moved on (or the match ended) meanwhile.
+    void Arm(std::chrono::milliseconds delay, Step step);
+    void NewStep() { ++flow_; }
+
+    void Seat();
+    void Begin();
+    void BeginTurn(int seat, bool first);
+    void AwaitRoll();
+    void Roll();
+    void BotChoose();
+    void Choose(int token);
+    void ShowCaptures();
+    void FinishMove();
+    void AfterRoll();  // a roll that moved nothing
+    void Skip();
+    void AfterSkip();
+    void NextTurn();
+    void Tick();
+    bool PutOut(int seat, std::string_view why);
+    bool CheckEnd();
+    void End();
+
+    void Send(std::string_view name, std::string_view data);
+    void Refuse(ConnectionId from, std::string_view event, std::string_view why) const;
+    bool IsMover(ConnectionId from, Phase phase, std::string_view event) const;
+    void Spread(const std::vector<int>& cells, const rules::Move* move, const LenTable* before);
+    void CloseMove();  // "SelectDiceEnd" and the hidden tokens
+    std::chrono::milliseconds BotDelay();
+    int SkipsLeft(int seat) const;
+    wire::Places PlacesOf(int seat) const;
+
+    std::string id_;
+    long long room_;
+    std::vector<MatchSeat> seats_;
+    std::vector<Paise> prizes_;
+    const MatchSettings& settings_;
+    MatchLink& link_;
+    RandomSource& random_;
+    MatchServices& services_;
+    OverHandler onOver_;
+
+    rules::Board board_;
+    Phase phase_ = Phase::Seating;
+    unsigned flow_ = 0;  // bumped by every step of the turn cycle, so stale timers do nothing
+    int current_ = 0;
+    int die_ = 0;
+    bool rolled_ = false;
+    int secondsLeft_ = 0;
+    rules::Move move_;
+    LenTable lenBefore_{};
+};
+
+}  // namespace vd::server

@@ -1,0 +1,42 @@
+#include "server/match/match_store.h"
+
+#include "engine/log.h"
+
+namespace vd::server {
+
+std::optional<TablePlayer> StoreMatchServices::AccountOf(ConnectionId connection) {
+    const std::string_view email = s_.sessions().AccountOf(connection);
+    if (email.empty()) return std::nullopt;
+    const auto account = s_.FindAccount(email);
+    if (!account) return std::nullopt;
+    return TablePlayer{connection, account->email, account->name, account->avatar};
+}
+
+std::optional<std::map<std::string, Paise>> StoreMatchServices::SettleMatch(const std::string& matchId,
+                                                                           const std::vector<Prize>& prizes,
+                                                                           const std::vector<std::string>& players) {
+    std::map<std::string, Paise> cash;
+    Transaction tx(s_.store());
+    if (!tx.ok()) return std::nullopt;
+    for (const Prize& prize : prizes) {
+        const auto account = s_.FindAccount(prize.email);
+        if (!account) return std::nullopt;
+        const auto after = s_.ChangeBalance({account->id, Purse::Cash, prize.amount, "prize", matchId});
+        if (!after) return std::nullopt;
+        cash[prize.email] = *after;
+    }
+    for (const std::string& email : players) {
+        auto st = s_.store().Prepare("UPDATE accounts SET played = played + 1 WHERE email = ?1");
+        st.Bind(1, email);
+        if (!st.Run()) return std::nullopt;
+    }
+    if (!tx.Commit()) return std::nullopt;
+    return cash;
+}
+
+int StoreMatchServices::PlayedCount(const std::string& email) {
+    const auto account = s_.FindAccount(email);
+    return account ? account->played : 0;
+}
+
+}  // namespace vd::server

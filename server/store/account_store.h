@@ -1,0 +1,45 @@
+#pragma once
+// Accounts as rows of the store: reading one, creating one. Balances are not written here:
+// they change only through ChangeBalance (ledger.h), which writes the ledger with them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "server/store/money.h"
+#include "server/store/store.h"
+
+namespace vd::server {
+
+struct AccountRecord {
+    std::int64_t id = 0;
+    std::string email;  // the account key: the mobile number and the mail suffix
+    std::string mobile;
+    std::string name;
+    std::string deviceId;
+    std::string referralCode;
+    Paise chips = 0;
+    Paise cash = 0;
+    int played = 0;
+    std::string accountNumber, ifscCode, accountHolderName, upiId, paytm;  // payout details
+    std::string avatar;  // the latest avatarStr the player joined a table with (Base64 PNG)
+};
+
+std::optional<AccountRecord> FindAccount(Store& store, std::string_view email);
+std::optional<AccountRecord> FindAccountByReferralCode(Store& store, std::string_view code);
+
+struct NewAccount {
+    std::string email, mobile, name, deviceId;
+    std::string username, passwordHash;  // the legacy form only
+    std::optional<std::int64_t> referredBy;
+};
+
+// Inserts the account with no balance and a fresh referral code; its id, or nullopt when the
+// e-mail is taken or the store failed.
+std::optional<std::int64_t> CreateAccount(Store& store, const NewAccount& account, std::int64_t now);
+
+bool SetDevice(Store& store, std::int64_t accountId, std::string_view deviceId);
+bool SetAvatar(Store& store, std::int64_t accountId, std::string_view avatar);
+
+}  // namespace vd::server
