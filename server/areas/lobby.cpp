@@ -211,7 +211,7 @@ void Lobby::Tick() {
         const auto counts = soon.empty() ? decltype(WaitingCounts(s_.store())){} : WaitingCounts(s_.store());
         const auto& all = s_.config().tournaments;
         for (const auto& [id, startAt, email] : soon) {
-            const auto it = std::find_if(all.begin(), all.end(), [&](const auto& t) { return t.id == id; });
+            const auto it = std::find_if(all.begin(), all.end(), [&wanted = id](const auto& t) { return t.id == wanted; });
             if (it == all.end()) continue;
             const auto count = counts.find(id);
             s_.EmitToAccount(email, "GetDocuments",

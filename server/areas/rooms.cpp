@@ -202,7 +202,7 @@ void Rooms::Tick() {
     for (const auto& [id, number] : stale) {
         const auto members = Members(s_.store(), id);
         if (RefundEntries(s_, Seats(members), Reference(number),
-                          [id](Store& store) { return SetState(store, id, "closed"); }))
+                          [roomId = id](Store& store) { return SetState(store, roomId, "closed"); }))
             vd::log::Info("server: " + Reference(number) + " was not filled in time; closed and refunded");
     }
 }
