@@ -1,7 +1,7 @@
 #include "account/legacy_register.h"
 
 #include "core/format.h"
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 
 namespace vd {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "core/format.h"
 #include "core/ludo_values.h"
+#include "core/outgoing_record.h"
 #include "core/short_notice.h"
-#include "core/test_object.h"
 
 namespace vd {
 namespace {

@@ -5,7 +5,7 @@
 #include "account/sms_request.h"
 #include "core/format.h"
 #include "core/ludo_values.h"
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 #include "engine/log.h"
 
 namespace vd {

@@ -2,7 +2,7 @@
 
 #include "core/format.h"
 #include "core/ludo_values.h"
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 
 namespace vd {
 namespace {

@@ -32,7 +32,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 #include "net/codec.h"
 #include "net/json.h"
 #include "server/server.h"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "bench/ratio_reporter.h"
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 #include "engine/log.h"
 #include "server/server.h"
 

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "core/ludo_values.h"
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 
 namespace vd {
 namespace {

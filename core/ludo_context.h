@@ -1,6 +1,6 @@
 #pragma once
 // core/: what every area of the Ludo scene stands on. The player record (ludo_values.h), the
-// outgoing record (test_object.h), number texts (format.h), the scene's named objects
+// outgoing record (outgoing_record.h), number texts (format.h), the scene's named objects
 // (ludo_scene.h), and here the state the areas share and the context each area is built with;
 // beside them the two areas of the core itself, the lifecycle and the connectivity checks.
 //

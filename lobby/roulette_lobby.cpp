@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/ludo_values.h"
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 #include "engine/log.h"
 
 namespace vd {

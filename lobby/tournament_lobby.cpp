@@ -6,7 +6,7 @@
 #include "core/format.h"
 #include "core/short_notice.h"
 #include "core/ludo_values.h"
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 #include "engine/log.h"
 #include "engine/scroll.h"
 

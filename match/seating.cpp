@@ -6,7 +6,7 @@
 #include "core/checked_index.h"
 #include "core/format.h"
 #include "core/ludo_values.h"
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 
 namespace vd {
 namespace {

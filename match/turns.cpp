@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/checked_index.h"
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 
 namespace vd {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/ludo_values.h"
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 
 namespace vd {
 

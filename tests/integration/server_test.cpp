@@ -11,7 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 #include "integration/e2e_support.h"
 #include "integration/link_harness.h"
 #include "net/curl_http.h"

@@ -15,7 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 #include "integration/e2e_fixture.h"
 #include "integration/link_harness.h"
 #include "net/curl_http.h"

@@ -1,7 +1,7 @@
 // The end of a match: the results in rank order, the result screen for two, three and four
 // players, the count of played matches, and the ways back from the table with the reset.
 
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 #include "engine/base64.h"
 #include "unit/match/match_fixture.h"
 

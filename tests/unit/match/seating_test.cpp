@@ -1,7 +1,7 @@
 // Seating: the room handshake, the local seat and the board's turn, the players arriving, the
 // start of each turn and the match clock.
 
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 #include "engine/base64.h"
 #include "unit/match/match_fixture.h"
 

@@ -1,6 +1,6 @@
 // The controls of these screens: a tap and the automation's call run the same operation.
 
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 #include "unit/scene/ludo_fixture.h"
 
 namespace vd::test {

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 #include "engine/log.h"
 #include "net/json.h"
 #include "server/store/ledger.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/socket_test.h"
+#include "core/link_check.h"
 #include "engine/log.h"
 #include "net/json.h"
 #include "platform/test/fake_transport.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench/ratio_reporter.h"
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 #include "net/json.h"
 #include "net/socket.h"
 #include "platform/test/fake_transport.h"

@@ -1,4 +1,4 @@
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 
 #include <array>
 #include <charconv>

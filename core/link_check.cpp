@@ -1,8 +1,8 @@
-#include "core/socket_test.h"
+#include "core/link_check.h"
 
 #include <string>
 
-#include "core/test_object.h"
+#include "core/outgoing_record.h"
 #include "engine/log.h"
 
 namespace vd {
