@@ -85,6 +85,7 @@ Error ReadAccount(const toml::table& table, AccountConfig& out) {
 
 Error ReadTournament(const toml::table& table, std::string_view section, TournamentConfig& out) {
     bool named = false;
+    bool period = false;
     for (const auto& [keyNode, node] : table) {
         const std::string_view key = keyNode.str();
         long long v = 0;
@@ -109,9 +110,12 @@ Error ReadTournament(const toml::table& table, std::string_view section, Tournam
                 if (auto e = ReadMoney(prize, section, key, p)) return e;
                 out.prizes.push_back(p);
             }
-        } else if (key == "start_every_minutes") {
-            if (auto e = ReadInt(node, section, key, 1, 24 * 60, v)) return e;
-            out.start_every_minutes = static_cast<int>(v);
+        } else if (key == "start_every_minutes" || key == "start_every_seconds") {
+            if (period) return Where(section, key) + ": give start_every_minutes or start_every_seconds, not both";
+            const long long unit = key == "start_every_minutes" ? 60 : 1;
+            if (auto e = ReadInt(node, section, key, 1, 24 * 3600 / unit, v)) return e;
+            out.start_every_seconds = static_cast<int>(v * unit);
+            period = true;
         } else if (key == "bots") {
             const auto* b = node.as_boolean();
             if (!b) return Where(section, key) + ": expected true or false";
@@ -162,7 +166,7 @@ TournamentConfig Tournament(std::string id, std::string name, int players, int e
     t.entry = entry * 100;
     for (auto& p : prizes) p *= 100;
     t.prizes = std::move(prizes);
-    t.start_every_minutes = everyMinutes;
+    t.start_every_seconds = everyMinutes * 60;
     return t;
 }
 

@@ -32,7 +32,9 @@ struct TournamentConfig {
     int players = 2;   // 2 or 4 seats
     Paise entry = 0;   // 0 = free
     std::vector<Paise> prizes;  // by rank
-    int start_every_minutes = 5;
+    // The period of its starts. The file gives it as start_every_minutes or, for tests and demos
+    // that cannot wait minutes, as start_every_seconds (one or the other).
+    int start_every_seconds = 5 * 60;
     bool bots = true;
 };
 

@@ -86,7 +86,7 @@ std::string CountdownText(std::int64_t seconds) {
 }
 
 std::int64_t Lobby::NextStart(const TournamentConfig& t, std::int64_t now) {
-    const std::int64_t period = static_cast<std::int64_t>(t.start_every_minutes) * 60;
+    const std::int64_t period = t.start_every_seconds;
     return (now / period + 1) * period;
 }
 
@@ -100,7 +100,7 @@ const TournamentConfig* Lobby::Find(std::string_view id) const {
 // nears, as bots would take the seats that people leave empty.
 std::string Lobby::Row(const TournamentConfig& t, int slot, std::int64_t secondsLeft, int people, bool joined,
                        bool starting) const {
-    const std::int64_t period = static_cast<std::int64_t>(t.start_every_minutes) * 60;
+    const std::int64_t period = t.start_every_seconds;
     int shown = people;
     if (t.bots) {
         const int tables = std::max(1, (people + t.players - 1) / t.players);

@@ -1,5 +1,5 @@
 #pragma once
-// The tournament lobby. Each configured tournament starts every start_every_minutes on the
+// The tournament lobby. Each configured tournament starts every start_every_seconds on the
 // clock (aligned to the epoch, so a restart keeps the times); "GetDocuments" answers one row
 // per tournament with the countdown to its next start and a closing row. Joining takes the
 // entry fee in a ledger transaction; a player waits for one table at a time (a tournament or a

@@ -32,7 +32,7 @@ protected:
         t.players = 4;
         t.entry = 2000;
         t.prizes = {4000, 3000, 2000, 1000};
-        t.start_every_minutes = 1;
+        t.start_every_seconds = 60;
         t.bots = true;
         options.config.tournaments = {t};
         options.config.match.duration_seconds = 10;

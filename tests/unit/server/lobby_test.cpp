@@ -22,7 +22,7 @@ server::TournamentConfig Tournament(std::string id, std::string name, int player
     t.players = players;
     t.entry = entry;
     t.prizes = std::move(prizes);
-    t.start_every_minutes = minutes;
+    t.start_every_seconds = minutes * 60;
     t.bots = bots;
     return t;
 }
@@ -284,10 +284,13 @@ TEST(LobbyClock, CountdownTextAndNextStart) {
     EXPECT_EQ(server::CountdownText(600), "10:00");
     EXPECT_EQ(server::CountdownText(6000), "100:00");
     server::TournamentConfig t;
-    t.start_every_minutes = 5;
+    t.start_every_seconds = 5 * 60;
     EXPECT_EQ(server::Lobby::NextStart(t, 0), 300);
     EXPECT_EQ(server::Lobby::NextStart(t, 299), 300);
     EXPECT_EQ(server::Lobby::NextStart(t, 300), 600);
+    t.start_every_seconds = 7;  // a short period stays aligned to the epoch too
+    EXPECT_EQ(server::Lobby::NextStart(t, 20), 21);
+    EXPECT_EQ(server::Lobby::NextStart(t, 21), 28);
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST(ServerConfig, TheExampleFileHoldsTheDefaults) {
         EXPECT_EQ(a.players, b.players);
         EXPECT_EQ(a.entry, b.entry);
         EXPECT_EQ(a.prizes, b.prizes);
-        EXPECT_EQ(a.start_every_minutes, b.start_every_minutes);
+        EXPECT_EQ(a.start_every_seconds, b.start_every_seconds);
         EXPECT_EQ(a.bots, b.bots);
     }
 }
@@ -213,6 +213,41 @@ TEST(ServerConfig, KeysTypesAndRanges) {
     ASSERT_EQ(config.tournaments.size(), 2u);
     EXPECT_EQ(config.tournaments[1].id, "t2");
     EXPECT_EQ(config.tournaments[1].entry, 250);
+}
+
+// A period in minutes or in seconds, never both, within a day either way.
+TEST(ServerConfig, TournamentPeriodInMinutesOrSeconds) {
+    struct Case {
+        const char* keys;
+        int seconds;        // the period read, when the file is fine
+        const char* error;  // "" when the file is fine
+    } cases[] = {
+        {"", 300, ""},
+        {"start_every_minutes = 2\n", 120, ""},
+        {"start_every_seconds = 3\n", 3, ""},
+        {"start_every_seconds = 86400\n", 86400, ""},
+        {"start_every_minutes = 1440\n", 86400, ""},
+        {"start_every_seconds = 0\n", 0, "[tournament 1] start_every_seconds: expected an integer from 1 to 86400"},
+        {"start_every_seconds = 86401\n", 0, "start_every_seconds: expected an integer from 1 to 86400"},
+        {"start_every_minutes = 1441\n", 0, "start_every_minutes: expected an integer from 1 to 1440"},
+        {"start_every_seconds = 2.5\n", 0, "start_every_seconds: expected an integer"},
+        {"start_every_minutes = 1\nstart_every_seconds = 20\n", 0, "not both"},
+        {"start_every_seconds = 20\nstart_every_minutes = 1\n", 0, "not both"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        server::ServerConfig config;
+        const std::string text = std::string("[[tournament]]\nname = \"A\"\n") + c.keys;
+        const auto error = server::ParseServerConfig(text, "settings.toml", config);
+        if (std::string(c.error).empty()) {
+            ASSERT_EQ(error, std::nullopt);
+            ASSERT_EQ(config.tournaments.size(), 1u);
+            EXPECT_EQ(config.tournaments[0].start_every_seconds, c.seconds);
+        } else {
+            ASSERT_TRUE(error);
+            EXPECT_THAT(*error, HasSubstr(c.error));
+        }
+    }
 }
 
 }  // namespace
