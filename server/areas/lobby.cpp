@@ -8,49 +8,16 @@
 #include "server/transport/field_rules.h"
 #include "server/transport/json_writer.h"
 #include "server/match/tables.h"
+#include "server/store/tournament_store.h"
 
 namespace vd::server {
 namespace {
-
-struct Entry {
-    std::int64_t id = 0;
-    std::string email;
-    Paise paid = 0;
-};
 
 std::string Reference(std::string_view tournamentId, std::int64_t startAt) {
     return std::string(tournamentId) + "@" + std::to_string(startAt);
 }
 
-std::vector<Entry> WaitingEntries(Store& store, std::string_view tournamentId, std::int64_t startAt) {
-    auto st = store.Prepare(
-        "SELECT e.id, a.email, e.entry FROM tournament_entries e JOIN accounts a ON a.id = e.account_id "
-        "WHERE e.state = 'waiting' AND e.tournament_id = ?1 AND e.start_at = ?2 ORDER BY e.joined_at, e.id");
-    st.Bind(1, tournamentId).Bind(2, startAt);
-    std::vector<Entry> out;
-    while (st.Next()) out.push_back({st.Int(0), st.Text(1), st.Int(2)});
-    return out;
-}
-
-std::map<std::string, int, std::less<>> WaitingCounts(Store& store) {
-    auto st = store.Prepare(
-        "SELECT tournament_id, COUNT(*) FROM tournament_entries WHERE state = 'waiting' GROUP BY tournament_id");
-    std::map<std::string, int, std::less<>> out;
-    while (st.Next()) out[st.Text(0)] = static_cast<int>(st.Int(1));
-    return out;
-}
-
-// Marks `entries` with `state` ('seated' or 'refunded'), inside the caller's transaction.
-bool MarkEntries(Store& store, const std::vector<Entry>& entries, std::string_view state) {
-    for (const auto& e : entries) {
-        auto st = store.Prepare("UPDATE tournament_entries SET state = ?1 WHERE id = ?2");
-        st.Bind(1, state).Bind(2, e.id);
-        if (!st.Run()) return false;
-    }
-    return true;
-}
-
-std::vector<PaidSeat> Seats(const std::vector<Entry>& entries) {
+std::vector<PaidSeat> Seats(const std::vector<TournamentEntry>& entries) {
     std::vector<PaidSeat> out;
     for (const auto& e : entries) out.push_back({e.email, e.paid});
     return out;
@@ -136,14 +103,7 @@ void Lobby::OnGetDocuments(const Call& call) {
     std::string joinedId;
     std::int64_t joinedStart = 0;
     if (!call.account.empty()) {
-        auto st = s_.store().Prepare(
-            "SELECT e.tournament_id, e.start_at FROM tournament_entries e JOIN accounts a ON a.id = e.account_id "
-            "WHERE a.email = ?1 AND e.state = 'waiting'");
-        st.Bind(1, call.account);
-        if (st.Next()) {
-            joinedId = st.Text(0);
-            joinedStart = st.Int(1);
-        }
+        if (auto joined = JoinedTournament(s_.store(), call.account)) std::tie(joinedId, joinedStart) = *joined;
     }
     const auto& all = s_.config().tournaments;
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -182,11 +142,8 @@ void Lobby::OnAddUserTournaments(const Call& call) {
         alreadyJoined = WaitingForATable(s_.store(), account->id);
         if (!alreadyJoined) {
             paid = t->entry == 0 || s_.ChangeBalance({account->id, Purse::Chips, -t->entry, "entry_fee", reference});
-            auto insert = s_.store().Prepare(
-                "INSERT INTO tournament_entries (tournament_id, start_at, account_id, entry, state, joined_at) "
-                "VALUES (?1, ?2, ?3, ?4, 'waiting', ?5)");
-            insert.Bind(1, t->id).Bind(2, startAt).Bind(3, account->id).Bind(4, t->entry).Bind(5, now);
-            if (paid && (!insert.Run() || !tx.Commit())) return call.Refuse("the store failed");
+            if (paid && (!AddTournamentEntry(s_.store(), t->id, startAt, account->id, t->entry, now) || !tx.Commit()))
+                return call.Refuse("the store failed");
         }
     }
     if (alreadyJoined) return s_.Emit(call.from, "AlreadyJoined", "{}");
@@ -202,12 +159,7 @@ void Lobby::Tick() {
     const std::int64_t now = s_.Now();
     // Who is about to start hears the seconds left.
     {
-        auto st = s_.store().Prepare(
-            "SELECT e.tournament_id, e.start_at, a.email FROM tournament_entries e "
-            "JOIN accounts a ON a.id = e.account_id WHERE e.state = 'waiting' AND e.start_at > ?1 AND e.start_at <= ?2");
-        st.Bind(1, now).Bind(2, now + kStartingWindowSeconds);
-        std::vector<std::tuple<std::string, std::int64_t, std::string>> soon;
-        while (st.Next()) soon.emplace_back(st.Text(0), st.Int(1), st.Text(2));
+        const auto soon = StartingSoon(s_.store(), now, now + kStartingWindowSeconds);
         const auto counts = soon.empty() ? decltype(WaitingCounts(s_.store())){} : WaitingCounts(s_.store());
         const auto& all = s_.config().tournaments;
         for (const auto& [id, startAt, email] : soon) {
@@ -220,11 +172,7 @@ void Lobby::Tick() {
         }
     }
     // Then the starts that are due.
-    auto due = s_.store().Prepare(
-        "SELECT DISTINCT tournament_id, start_at FROM tournament_entries WHERE state = 'waiting' AND start_at <= ?1");
-    due.Bind(1, now);
-    std::vector<std::pair<std::string, std::int64_t>> starts;
-    while (due.Next()) starts.emplace_back(due.Text(0), due.Int(1));
+    const auto starts = DueStarts(s_.store(), now);
     for (const auto& [id, startAt] : starts) {
         const TournamentConfig* t = Find(id);
         if (t && now - startAt <= kLateStartSeconds) {
@@ -246,7 +194,7 @@ void Lobby::Start(const TournamentConfig& t, std::int64_t startAt) {
     const auto entries = WaitingEntries(s_.store(), t.id, startAt);
     const std::string reference = Reference(t.id, startAt);
     for (std::size_t first = 0; first < entries.size(); first += static_cast<std::size_t>(t.players)) {
-        const std::vector<Entry> table(entries.begin() + static_cast<std::ptrdiff_t>(first),
+        const std::vector<TournamentEntry> table(entries.begin() + static_cast<std::ptrdiff_t>(first),
                                        entries.begin() + static_cast<std::ptrdiff_t>(std::min(
                                            entries.size(), first + static_cast<std::size_t>(t.players))));
         const auto refunded = [&](Store& store) { return MarkEntries(store, table, "refunded"); };

@@ -13,15 +13,6 @@ TablePlayer SeatFor(Services& services, const AccountRecord& account) {
     return p;
 }
 
-bool WaitingForATable(Store& store, std::int64_t accountId) {
-    auto st = store.Prepare(
-        "SELECT 1 FROM tournament_entries WHERE account_id = ?1 AND state = 'waiting' "
-        "UNION ALL SELECT 1 FROM room_members m JOIN rooms r ON r.id = m.room_id "
-        "WHERE m.account_id = ?1 AND r.state = 'open' LIMIT 1");
-    st.Bind(1, accountId);
-    return st.Next();
-}
-
 bool RefundEntries(Services& services, const std::vector<PaidSeat>& paid, std::string_view reference,
                    const std::function<bool(Store&)>& markRefunded) {
     {

@@ -30,10 +30,6 @@ bool HandOverTable(Services& services, TableRequest table, const std::vector<Pai
 bool RefundEntries(Services& services, const std::vector<PaidSeat>& paid, std::string_view reference,
                    const std::function<bool(Store&)>& markRefunded);
 
-// Whether the account already waits for a table: a tournament entry not yet started, or a seat
-// in a private room not yet full. A player sits at one table at a time.
-bool WaitingForATable(Store& store, std::int64_t accountId);
-
 // A person for the table: name and avatar from the account, the link they are on now.
 TablePlayer SeatFor(Services& services, const AccountRecord& account);
 
