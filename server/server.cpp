@@ -133,6 +133,7 @@ Response Server::Serve(const Request& request) {
 void Server::Tick() {
     lobby_->Tick();
     rooms_->Tick();
+    roulette_->Tick();
     notifications_->Tick();
 }
 

@@ -3,11 +3,28 @@
 #include <string>
 
 #include "engine/log.h"
+#include "server/store/notification_store.h"
+#include "server/store/roulette_rule.h"
 
 namespace vd::server {
 namespace {
 
+constexpr Paise kPaisePerCredit = 100;
+// Sessions lapsed on one tick at most; the rest wait for the next.
+constexpr int kLapsesPerTick = 50;
+
 std::string Reference(std::int64_t sessionId) { return "roulette " + std::to_string(sessionId); }
+
+RouletteTally TallyOf(const RouletteSessionRow& session) {
+    return {session.chips / kPaisePerCredit, session.charged};
+}
+
+// Whole credits of a report, or nullopt for a text that names none.
+std::optional<std::int64_t> Credits(const std::optional<std::string>& text) {
+    const auto paise = text ? ParseRupees(*text) : std::nullopt;
+    if (!paise || *paise % kPaisePerCredit != 0) return std::nullopt;
+    return *paise / kPaisePerCredit;
+}
 
 }  // namespace
 
@@ -20,44 +37,51 @@ void RouletteSessions::Register(Dispatcher& dispatcher) {
     dispatcher.AddTable(*this, kEvents);
 }
 
-std::optional<RouletteSessions::Session> RouletteSessions::OpenSession(std::int64_t accountId) {
-    auto lapse = s_.store().Prepare(
-        "UPDATE roulette_entries SET state = 'lapsed' WHERE account_id = ?1 AND state = 'open' AND last_report_at < ?2");
-    lapse.Bind(1, accountId).Bind(2, s_.Now() - kRouletteIdleSeconds);
-    if (lapse.Run() && s_.store().Changes() > 0) log::Warn("roulette: an idle session lapsed with its credit");
-
-    auto st = s_.store().Prepare("SELECT id, chips FROM roulette_entries WHERE account_id = ?1 AND state = 'open'");
-    st.Bind(1, accountId);
-    if (!st.Next()) return std::nullopt;
-    return Session{st.Int(0), accountId, st.Int(1)};
+void RouletteSessions::Tick() {
+    for (const auto& session : IdleRouletteSessions(s_.store(), s_.Now() - kRouletteIdleSeconds, kLapsesPerTick))
+        Lapse(session);
 }
 
-bool RouletteSessions::Report(std::int64_t sessionId, std::string_view kind, Paise amount) {
-    auto st = s_.store().Prepare(
-        "INSERT INTO roulette_reports (session_id, kind, amount, at) VALUES (?1, ?2, ?3, ?4)");
-    st.Bind(1, sessionId).Bind(2, kind).Bind(3, amount).Bind(4, s_.Now());
-    if (!st.Run()) return false;
-    auto touch = s_.store().Prepare("UPDATE roulette_entries SET last_report_at = ?1 WHERE id = ?2");
-    touch.Bind(1, s_.Now()).Bind(2, sessionId);
-    return touch.Run();
+bool RouletteSessions::Lapse(const RouletteSessionRow& session) {
+    const Paise back = CreditReturned(TallyOf(session), session.chips / kPaisePerCredit) * kPaisePerCredit;
+    {
+        Transaction tx(s_.store());
+        const bool done = tx.ok() && CloseRouletteSession(s_.store(), session.id, "lapsed") &&
+                          AddRouletteReport(s_.store(), session.id, "end", back, s_.Now()) &&
+                          (back > 0 ? s_.ChangeBalance({session.accountId, Purse::Chips, back, "roulette_lapse",
+                                                        Reference(session.id)})
+                                          .has_value()
+                                    : AddNotification(s_.store(), session.accountId, RouletteLapseNote(0), s_.Now()));
+        if (!done || !tx.Commit()) {
+            vd::log::Error("roulette: an idle session could not be lapsed: " + s_.store().lastError());
+            return false;
+        }
+    }
+    vd::log::Info("roulette: an idle session lapsed; what its credit had left went back to the chips");
+    if (const auto email = AccountEmail(s_.store(), session.accountId)) s_.PushBalance(*email, Purse::Chips);
+    return true;
+}
+
+std::optional<RouletteSessionRow> RouletteSessions::OpenSession(std::int64_t accountId) {
+    auto session = FindOpenRouletteSession(s_.store(), accountId);
+    if (session && session->lastReportAt < s_.Now() - kRouletteIdleSeconds && Lapse(*session)) return std::nullopt;
+    return session;
 }
 
 void RouletteSessions::OnVerifyChips(const Call& call) {
     const auto text = call.fields.Text("entryFee", 16);
-    const auto chips = text ? ParseRupees(*text) : std::nullopt;
-    if (!chips) return call.Refuse("bad entryFee field");
+    const auto credits = Credits(text);
+    if (!credits) return call.Refuse("bad entryFee field");
     const auto account = s_.FindAccount(call.account);
     if (!account) return call.Refuse("the account is gone");
-    if (*chips == 0) return;  // a free game: nothing to hold, nothing will be reported
+    if (*credits == 0) return;  // a free game: nothing to hold, nothing will be reported
     if (OpenSession(account->id)) return call.Refuse("a roulette session is already open");
 
+    const Paise chips = *credits * kPaisePerCredit;
     Transaction tx(s_.store());
-    auto st = s_.store().Prepare(
-        "INSERT INTO roulette_entries (account_id, chips, at, state, last_report_at) VALUES (?1, ?2, ?3, 'open', ?3)");
-    st.Bind(1, account->id).Bind(2, *chips).Bind(3, s_.Now());
-    if (!st.Run()) return call.Refuse("the store failed");
-    const std::int64_t session = s_.store().LastInsertId();
-    if (!s_.ChangeBalance({account->id, Purse::Chips, -*chips, "roulette_entry", Reference(session)})) {
+    const auto session = OpenRouletteSession(s_.store(), account->id, chips, s_.Now());
+    if (!session) return call.Refuse("the store failed");
+    if (!s_.ChangeBalance({account->id, Purse::Chips, -chips, "roulette_entry", Reference(*session)})) {
         call.Refuse("the chips balance is below the roulette entry");
         return s_.PushBalance(call.account, Purse::Chips);  // the client's balance was stale
     }
@@ -66,39 +90,40 @@ void RouletteSessions::OnVerifyChips(const Call& call) {
 }
 
 void RouletteSessions::OnGameWin(const Call& call) {
-    const auto text = call.fields.Text("cash", 16);
-    const auto win = text ? ParseRupees(*text) : std::nullopt;
+    const auto win = Credits(call.fields.Text("cash", 16));
     if (!win || *win == 0) return call.Refuse("bad cash field");
     const auto account = s_.FindAccount(call.account);
     if (!account) return call.Refuse("the account is gone");
     const auto session = OpenSession(account->id);
     if (!session) return call.Refuse("no roulette session is open");
-    if (*win > session->credit * kRouletteTopMultiplier)
-        return call.Refuse("the claim is more than one spin can pay");
+    const auto charge = ChargeForClaim(TallyOf(*session), *win);
+    if (!charge) return call.Refuse("the claim is more than what is left of the session's credit could have won");
 
+    const Paise paise = *win * kPaisePerCredit;
     Transaction tx(s_.store());
-    if (!Report(session->id, "win", *win) ||
-        !s_.ChangeBalance({account->id, Purse::Cash, *win, "roulette_win", Reference(session->id)}) ||
-        !tx.Commit())
+    if (!ChargeRouletteSession(s_.store(), session->id, *charge) ||
+        !AddRouletteReport(s_.store(), session->id, "win", paise, s_.Now()) ||
+        !s_.ChangeBalance({account->id, Purse::Cash, paise, "roulette_win", Reference(session->id)}) || !tx.Commit())
         return call.Refuse("the store failed");
     s_.PushBalance(call.account, Purse::Cash);
 }
 
 void RouletteSessions::OnGameEnd(const Call& call) {
-    const auto text = call.fields.Text("credit", 16);
-    const auto left = text ? ParseRupees(*text) : std::nullopt;
+    const auto left = Credits(call.fields.Text("credit", 16));
     if (!left) return call.Refuse("bad credit field");
     const auto account = s_.FindAccount(call.account);
     if (!account) return call.Refuse("the account is gone");
     const auto session = OpenSession(account->id);
     if (!session) return call.Refuse("no roulette session is open");
-    if (*left > session->credit) return call.Refuse("the credit left is more than the session's credit");
+    const std::int64_t returned = CreditReturned(TallyOf(*session), *left);
+    if (returned < *left) call.Refuse("the credit left is more than the session's claims leave; returning what they leave");
 
+    const Paise back = returned * kPaisePerCredit;
     Transaction tx(s_.store());
-    auto close = s_.store().Prepare("UPDATE roulette_entries SET state = 'closed' WHERE id = ?1");
-    close.Bind(1, session->id);
-    if (!close.Run() || !Report(session->id, "end", *left)) return call.Refuse("the store failed");
-    if (*left > 0 && !s_.ChangeBalance({account->id, Purse::Chips, *left, "roulette_return", Reference(session->id)}))
+    if (!CloseRouletteSession(s_.store(), session->id, "closed") ||
+        !AddRouletteReport(s_.store(), session->id, "end", back, s_.Now()))
+        return call.Refuse("the store failed");
+    if (back > 0 && !s_.ChangeBalance({account->id, Purse::Chips, back, "roulette_return", Reference(session->id)}))
         return call.Refuse("the store failed");
     if (!tx.Commit()) return call.Refuse("the store failed");
     s_.PushBalance(call.account, Purse::Chips);

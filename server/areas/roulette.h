@@ -1,46 +1,45 @@
 #pragma once
 // The roulette's money. The client draws its spins itself and reports only what they paid
 // ("GameWin") and the credits it left with ("GameEnd"); the server accepts those reports only
-// within what the table can pay:
-//   "VerifyChips" opens a session: the entry leaves the chips for the session's credit, in one
-//     ledger transaction (an entry of 0 is a free game and opens nothing).
-//   "GameWin" adds to the winnings while the session is open, each claim at most what one spin
-//     can pay on the session's credit; a larger claim is refused and logged.
-//   "GameEnd" returns the credits left to the chips and closes the session; a claim above the
-//     session's credit is refused.
+// within what the session's credit could have won (server/store/roulette_rule.h):
+//   "VerifyChips" opens a session: the entry, whole rupees, leaves the chips for the session's
+//     credit (one rupee a credit), in one ledger transaction (an entry of 0 is a free game and
+//     opens nothing).
+//   "GameWin" adds to the winnings while the session is open; each claim is charged the fewest
+//     credits a spin must stake to pay it, and a claim whose charge no longer fits in the credit
+//     is refused with one log line.
+//   "GameEnd" returns the credits left to the chips, at most what the charges leave, and closes
+//     the session.
 // One open session per account; every report is kept beside the session. A session left open
-// (the app died at the table) lapses after kRouletteIdleSeconds, with nothing returned, so that
-// the player can sit down again.
+// (the app died at the table) lapses after kRouletteIdleSeconds without a report: what the rule
+// leaves goes back to the chips and the player is notified, so that they can sit down again.
 
 #include <cstdint>
 
 #include "server/transport/dispatch.h"
 #include "server/services.h"
+#include "server/store/roulette_store.h"
 
 namespace vd::server {
 
-// The wheel's highest multiplier: one spin pays at most the credit staked times this.
-constexpr std::int64_t kRouletteTopMultiplier = 100;
 constexpr std::int64_t kRouletteIdleSeconds = 2 * 60 * 60;
 
 class RouletteSessions {
 public:
     explicit RouletteSessions(Services& services) : s_(services) {}
     void Register(Dispatcher& dispatcher);
+    // Once a second: lapses the sessions that sat idle too long.
+    void Tick();
 
     void OnVerifyChips(const Call& call);
     void OnGameWin(const Call& call);
     void OnGameEnd(const Call& call);
 
 private:
-    struct Session {
-        std::int64_t id = 0;
-        std::int64_t accountId = 0;
-        Paise credit = 0;
-    };
-    // The account's open session, after lapsing one that sat idle too long.
-    std::optional<Session> OpenSession(std::int64_t accountId);
-    bool Report(std::int64_t sessionId, std::string_view kind, Paise amount);
+    // The account's open session, after lapsing it when it sat idle too long.
+    std::optional<RouletteSessionRow> OpenSession(std::int64_t accountId);
+    // Returns what the rule leaves of an idle session and notes it for the player.
+    bool Lapse(const RouletteSessionRow& session);
 
     Services& s_;
 };

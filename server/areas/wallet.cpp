@@ -40,7 +40,7 @@ std::string_view MethodOf(std::string_view reason, std::string_view payoutMethod
         {"referral_commission", "Referral commission"}, {"entry_fee", "Entry fee"},
         {"refund", "Refund"},          {"prize", "Prize"},
         {"roulette_entry", "Roulette chips"}, {"roulette_win", "Roulette win"},
-        {"roulette_return", "Roulette chips back"},
+        {"roulette_return", "Roulette chips back"}, {"roulette_lapse", "Roulette chips back"},
     };
     if (reason == "withdrawal") return payoutMethod == "PayTM" ? "Withdrawal (PayTM)" : "Withdrawal (UPI)";
     for (const auto& r : kReasons)

@@ -36,7 +36,15 @@ bool AddNotification(Store& store, std::optional<std::int64_t> accountId, std::s
     return st.Run();
 }
 
-bool EarnsNote(std::string_view reason) { return reason == "prize" || reason == "payment" || reason == "withdrawal"; }
+bool EarnsNote(std::string_view reason) {
+    return reason == "prize" || reason == "payment" || reason == "withdrawal" || reason == "roulette_lapse";
+}
+
+std::string RouletteLapseNote(Paise returned) {
+    if (returned <= 0) return "Your roulette table sat idle, so the session closed; no credits were left to return.";
+    return "Your roulette table sat idle, so the session closed: \u20B9" + RupeesText(returned) +
+           " came back to your chips.";
+}
 
 std::optional<std::int64_t> NoteBalanceChange(Store& store, const BalanceChange& change, std::int64_t now) {
     const std::string amount = "\u20B9" + RupeesText(change.amount < 0 ? -change.amount : change.amount);
@@ -44,6 +52,7 @@ std::optional<std::int64_t> NoteBalanceChange(Store& store, const BalanceChange&
     if (change.reason == "prize") message = "Congratulations! You won " + amount + ". It is in your winnings.";
     else if (change.reason == "payment") message = amount + " added to your chips. Good luck at the tables!";
     else if (change.reason == "withdrawal") message = "Your withdrawal of " + amount + " is on its way.";
+    else if (change.reason == "roulette_lapse") message = RouletteLapseNote(change.amount);
     else return std::nullopt;
     if (!AddNotification(store, change.accountId, message, now)) return std::nullopt;
     return store.LastInsertId();

@@ -30,8 +30,11 @@ std::vector<NotificationRecord> PersonalNotifications(Store& store, std::int64_t
 bool AddNotification(Store& store, std::optional<std::int64_t> accountId, std::string_view message,
                      std::int64_t now);
 
-// Whether a balance change of this reason earns a note: prizes, payments, withdrawals.
+// Whether a balance change of this reason earns a note: prizes, payments, withdrawals, the
+// chips an idle roulette session gave back.
 bool EarnsNote(std::string_view reason);
+// The note of a roulette session that lapsed while idle, with what came back to the chips.
+std::string RouletteLapseNote(Paise returned);
 // Inside the caller's transaction: the note of a change that earns one; its id, or nullopt when
 // the store failed.
 std::optional<std::int64_t> NoteBalanceChange(Store& store, const BalanceChange& change, std::int64_t now);

@@ -143,6 +143,22 @@ INSERT INTO notifications (account_id, message, created_at) VALUES (NULL,
     'Welcome to Vandoro Ludo! Tournaments start every few minutes: join one from the lobby, or invite your friends to a private room.',
     CAST(strftime('%s', 'now') AS INTEGER));
 )sql"},
+    // A session open at the upgrade is charged the least its wins could have cost at the top
+    // multiple (a charge never above the rule's), so it keeps within roulette_rule.h from then on.
+    {"the money rules: roulette charges, held referral commissions, pruned anonymous rows", R"sql(
+ALTER TABLE roulette_entries ADD COLUMN charged INTEGER NOT NULL DEFAULT 0;
+UPDATE roulette_entries SET charged = MIN(chips / 100, (
+    SELECT COALESCE(SUM((amount / 100 + 99) / 100), 0) FROM roulette_reports r
+    WHERE r.session_id = roulette_entries.id AND r.kind = 'win')) WHERE state = 'open';
+CREATE INDEX open_roulette_by_report ON roulette_entries(last_report_at) WHERE state = 'open';
+ALTER TABLE referral_commissions ADD COLUMN paid_at INTEGER;
+UPDATE referral_commissions SET paid_at = at;
+CREATE INDEX ledger_by_reason ON ledger(account_id, reason);
+CREATE INDEX payment_tokens_by_account ON payment_tokens(account_id, created_at);
+CREATE INDEX payment_tokens_by_age ON payment_tokens(created_at);
+CREATE INDEX sms_sent_by_mobile ON sms_sent(mobile, at);
+CREATE INDEX sms_sent_by_age ON sms_sent(at);
+)sql"},
 };
 
 }  // namespace

@@ -1,0 +1,141 @@
+// The money rules of the local server under attack from outside: protocol-level players over
+// real sockets against the real vandoro-server, each trying a way to make or take money that
+// the rules close. After every attack the server stops and the ledger is summed against every
+// balance in its store.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "integration/e2e_fixture.h"
+#include "integration/socket_player.h"
+#include "net/curl_http.h"
+#include "net/json.h"
+#include "server/server.h"
+#include "server/store/ledger.h"
+#include "server/store/store.h"
+
+namespace vd::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// One scripted player: its own WebSocket, events out, the answers it waits for.
+class Scripted {
+public:
+    Scripted(int port, std::string mobile) : link_(port, 200), mobile_(std::move(mobile)) {}
+    bool joined() const { return link_.joined(); }
+    std::string email() const { return mobile_ + "@vandoro.test"; }
+    const std::string& mobile() const { return mobile_; }
+
+    // Sends `event` with the account's e-mail and `more` (already JSON, without braces).
+    void Send(std::string_view event, const std::string& more = {}) {
+        link_.Send(event, "{\"email\":\"" + email() + "\"" + (more.empty() ? "" : "," + more) + "}");
+    }
+    std::optional<net::JsonArgs> Await(std::string_view event, std::chrono::milliseconds limit = 5s) {
+        const auto r = link_.WaitFor(event, limit);
+        if (!r) return std::nullopt;
+        return net::JsonArgs::Parse(r->data.empty() ? "{}" : r->data);
+    }
+
+    // Registers through "RegisterAvailable" as a script can, without the code step.
+    std::optional<net::JsonArgs> Register(const std::string& refer = {}) {
+        Send("RegisterAvailable", "\"name\":\"Made " + mobile_.substr(6) + "\",\"mobile\":\"" + mobile_ +
+                                      "\",\"deviceID\":\"dev-" + mobile_ + "\",\"refer\":\"" + refer + "\"");
+        return Await("VerifyUser");
+    }
+    std::optional<net::JsonArgs> SignIn(const std::string& device, const std::string& password = {}) {
+        Send("UserRegister", "\"deviceID\":\"" + device + "\",\"username\":\"\",\"password\":\"" + password + "\"");
+        return Await("VerifyUser", 2s);
+    }
+    // The balances in rupees, from "GetDeposit".
+    std::pair<double, double> Balances() {
+        Send("GetDeposit");
+        const auto answer = Await("GetDeposit");
+        return answer ? std::pair{answer->Double("chips"), answer->Double("cash")} : std::pair{-1.0, -1.0};
+    }
+    void SetUpi(const std::string& upi) {
+        Send("ProfileEdit", "\"profile_edit\":\"UpiEdit\",\"profile_edit_str\":\"" + upi + "\"");
+        Await("ProfileEdit");
+    }
+    // The status text of the answer to a withdrawal by UPI.
+    std::string Withdraw(const std::string& rupees, const std::string& upi) {
+        Send("Withdraw", "\"_id\":\"\",\"withdrawAmt\":\"" + rupees + "\",\"wTypeStr\":\"UPI\",\"upi\":\"" + upi + "\"");
+        const auto answer = Await("Withdraw");
+        return answer ? answer->String("status") : "no answer";
+    }
+    SocketPlayer& link() { return link_; }
+
+private:
+    SocketPlayer link_;
+    std::string mobile_;
+};
+
+class MoneyAttack : public EndToEnd {
+protected:
+    // Pays `rupees` into the player's chips through the local payment page, as a browser would.
+    bool Deposit(const Scripted& player, int rupees) {
+        net::CurlHttpClient http;
+        const std::string base = "http://127.0.0.1:" + std::to_string(port);
+        const std::string amount = std::to_string(rupees);
+        const HttpResult page = Fetch(http, http.Get(base + "/payments?email=" + player.mobile() +
+                                                         "%40vandoro.test&amount=" + amount + "&mobile=" + player.mobile(), 5));
+        const std::string token = Match(page.body, R"re(name="token" value="([0-9a-f]{32})")re");
+        if (page.status != 200 || token.empty()) return false;
+        const HttpClient::Form pay = {{"email", player.email()}, {"amount", amount}, {"mobile", player.mobile()},
+                                      {"token", token}};
+        return Fetch(http, http.PostForm(base + "/payments", pay, 5)).status == 200;
+    }
+
+    // Stops the server and sums the ledger of every account against its balances.
+    void ExpectLedgerSumsToBalances() {
+        StopServer();
+        server::Store store;
+        ASSERT_TRUE(store.Open((Path("server") / server::kServerStoreFile).string()));
+        auto accounts = store.Prepare("SELECT id, chips, cash FROM accounts");
+        int checked = 0;
+        while (accounts.Next()) {
+            ++checked;
+            EXPECT_EQ(server::LedgerSum(store, accounts.Int(0), server::Purse::Chips), accounts.Int(1));
+            EXPECT_EQ(server::LedgerSum(store, accounts.Int(0), server::Purse::Cash), accounts.Int(2));
+        }
+        EXPECT_GT(checked, 0);
+    }
+
+    // How many lines of the server's log hold `part`.
+    std::size_t ServerLogLines(std::string_view part) const {
+        std::size_t n = 0;
+        std::istringstream lines(server->errors() + server->output());
+        for (std::string line; std::getline(lines, line);) n += line.find(part) != std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(MoneyAttack, RouletteClaimsPastWhatTheCreditCouldWinAreRefusedAndTheForgedSumCannotBeWithdrawn) {
+    ASSERT_NO_FATAL_FAILURE(StartServer(""));
+    Scripted player(port, "9876500101");
+    ASSERT_TRUE(player.joined());
+    ASSERT_TRUE(player.Register());
+    ASSERT_TRUE(Deposit(player, 100)) << "a real deposit, so that only the roulette's rule can refuse";
+    player.SetUpi("made@okbank");
+
+    player.Send("VerifyChips", "\"entryFee\":\"10\"");
+    ASSERT_TRUE(player.Await("Updated_Chips"));
+    for (int claim = 0; claim < 50; ++claim) player.Send("GameWin", "\"cash\":\"1000\"");
+    player.Send("GameEnd", "\"credit\":\"10\"");
+    const auto [chips, cash] = player.Balances();
+    // Ten credits can win at most ten on one number at the top multiple, 100: 1,000, and then
+    // none of the ten is left to return.
+    EXPECT_EQ(cash, 1000);
+    EXPECT_EQ(chips, 50 + 100 - 10);
+    EXPECT_EQ(ServerLogLines("GameWin from connection"), 49u) << "one line for each refused claim";
+    EXPECT_NE(player.Withdraw("50000", "made@okbank"), "success");
+    EXPECT_EQ(player.Balances().second, 1000);
+    ExpectLedgerSumsToBalances();
+}
+
+}  // namespace
+}  // namespace vd::test
