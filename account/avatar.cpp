@@ -22,9 +22,7 @@ void FitInside(GameObject& view, const Picture& picture, float side) {
 SpriteRef Avatar::ReadStoredAvatar() const {
     const std::string text = ctx_.prefs().GetString("AvatarTex");
     if (text.empty()) return nullptr;
-    SpriteRef sprite = AvatarRead(ctx_.services().images, text, "AvatarTex");
-    if (!sprite) log::Warn("stored avatar is not a Base64 PNG or JPEG within the size limit, ignored");
-    return sprite;
+    return AvatarRead(ctx_.services().images, text, "AvatarTex");  // a refusal logs its own line
 }
 
 void Avatar::ShowStoredAvatar() {

@@ -15,7 +15,8 @@ inline constexpr std::size_t kMaxAvatarPixels = std::size_t{4096} * 4096;
 
 // The picture as a sprite of the whole image with its pivot at the lower left corner, named
 // `spriteName`; null for empty text, text that is not standard Base64, or bytes that are not a
-// PNG or JPEG within kMaxAvatarPixels.
+// PNG or JPEG within kMaxAvatarPixels. A text that gives no picture logs one line (the codec's,
+// or this one's for text that is not Base64).
 SpriteRef AvatarRead(const ImageCodec& images, std::string_view base64Tex, std::string_view spriteName);
 
 }  // namespace vd

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "engine/log.h"
+#include "platform/sdl/image_decoders.h"
 
 namespace vd {
 
@@ -18,41 +19,10 @@ namespace {
 constexpr std::size_t kMaxFilePixels = 40'000'000;
 constexpr std::size_t kMaxFileBytes = 64u << 20;
 
-std::uint32_t Be32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-std::uint32_t Be16(const std::uint8_t* p) { return (std::uint32_t{p[0]} << 8) | p[1]; }
-
-std::optional<ImageHeader> ReadJpegHeader(const std::uint8_t* b, std::size_t size) {
-    std::size_t i = 2;  // after the start-of-image marker
-    while (i < size) {
-        if (b[i] != 0xFF) return std::nullopt;
-        while (i < size && b[i] == 0xFF) ++i;  // fill bytes
-        if (i >= size) return std::nullopt;
-        const std::uint8_t marker = b[i];
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length field
-            ++i;
-            continue;
-        }
-        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // image data before a frame header
-        if (i + 2 >= size) return std::nullopt;
-        const std::uint32_t length = Be16(b + i + 1);
-        if (length < 2) return std::nullopt;
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            if (length < 8 || i + 8 >= size) return std::nullopt;
-            return ImageHeader{ImageHeader::Format::Jpeg, Be16(b + i + 6), Be16(b + i + 4)};
-        }
-        i += 1 + length;
-    }
-    return std::nullopt;
-}
-
-void InitDecoders() {
+void InitEncoder() {
     static std::once_flag once;
     std::call_once(once, [] {
-        const int want = IMG_INIT_PNG | IMG_INIT_JPG;
-        if ((IMG_Init(want) & want) != want) log::Warn(std::string("images: ") + IMG_GetError());
+        if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != IMG_INIT_PNG) log::Warn(std::string("images: ") + IMG_GetError());
     });
 }
 
@@ -85,52 +55,12 @@ struct MemoryWriter {
     static MemoryWriter& Self(SDL_RWops* rw) { return *static_cast<MemoryWriter*>(rw->hidden.unknown.data1); }
 };
 
-std::shared_ptr<Picture> FromSurface(SDL_Surface* loaded) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) return nullptr;
-    auto picture = std::make_shared<Picture>();
-    picture->width = rgba->w;
-    picture->height = rgba->h;
-    picture->rgba.resize(std::size_t(rgba->w) * std::size_t(rgba->h) * 4);
-    SDL_LockSurface(rgba);
-    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(picture->rgba.data() + std::size_t(y) * std::size_t(rgba->w) * 4, src + std::size_t(y) * std::size_t(rgba->pitch),
-                    std::size_t(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return picture;
-}
-
 }  // namespace
 
-std::optional<ImageHeader> ReadImageHeader(const std::uint8_t* b, std::size_t size) {
-    static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (size >= 24 && std::memcmp(b, kPng, 8) == 0) {
-        if (std::memcmp(b + 12, "IHDR", 4) != 0) return std::nullopt;
-        return ImageHeader{ImageHeader::Format::Png, Be32(b + 16), Be32(b + 20)};
-    }
-    if (size >= 4 && b[0] == 0xFF && b[1] == 0xD8) return ReadJpegHeader(b, size);
-    return std::nullopt;
-}
-
 std::shared_ptr<Picture> SdlImageCodec::Decode(const std::vector<std::uint8_t>& bytes, std::size_t maxPixels) const {
-    const auto header = ReadImageHeader(bytes.data(), bytes.size());
-    if (!header || header->width == 0 || header->height == 0) return nullptr;
-    if (std::uint64_t{header->width} * header->height > maxPixels) {
-        log::Warn("images: a picture of " + std::to_string(header->width) + "x" + std::to_string(header->height) +
-                  " is larger than allowed");
-        return nullptr;
-    }
-    InitDecoders();
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX)));
-    if (!rw) return nullptr;
-    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, header->format == ImageHeader::Format::Png ? "PNG" : "JPG");
-    if (!loaded) return nullptr;
-    std::shared_ptr<Picture> picture;
-    if (std::uint64_t(loaded->w) * std::uint64_t(loaded->h) <= maxPixels) picture = FromSurface(loaded);
-    SDL_FreeSurface(loaded);
-    return picture;
+    DecodedImage decoded = DecodeImage(bytes.data(), bytes.size(), DecodeLimits{maxPixels, 0});
+    if (!decoded.picture) log::Warn("images: picture refused: " + decoded.failure);
+    return std::move(decoded.picture);
 }
 
 std::shared_ptr<Picture> SdlImageCodec::LoadFile(const std::string& path, int maxSide) const {
@@ -141,7 +71,7 @@ std::shared_ptr<Picture> SdlImageCodec::LoadFile(const std::string& path, int ma
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return nullptr;
-    auto picture = Decode(bytes, kMaxFilePixels);
+    auto picture = DecodeImage(bytes.data(), bytes.size(), DecodeLimits{kMaxFilePixels, maxSide}).picture;
     if (!picture || maxSide <= 0 || std::max(picture->width, picture->height) <= maxSide) return picture;
     return std::make_shared<Picture>(ScaleDown(*picture, maxSide));
 }
@@ -150,7 +80,7 @@ std::vector<std::uint8_t> SdlImageCodec::EncodePng(const Picture& picture) const
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.rgba.size() != std::size_t(picture.width) * std::size_t(picture.height) * 4)
         return {};
-    InitDecoders();
+    InitEncoder();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture.rgba.data()),
                                                               picture.width, picture.height, 32, picture.width * 4,
                                                               SDL_PIXELFORMAT_RGBA32);
