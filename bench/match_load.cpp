@@ -65,7 +65,8 @@ int ServeMatches(int pipeOut) {
     options.matchPacing.startPause = options.matchPacing.stepForward = std::chrono::milliseconds(0);
     options.matchPacing.stepBack = options.matchPacing.settle = std::chrono::milliseconds(0);
     server::Server server(options);
-    server.transport().On("Echo", [&](const server::Event& e) { server.transport().Emit(e.from, "Echoed", e.data); });
+    server.dispatcher().Add("Echo", server::Access::Anyone,
+                            [&](const server::Call& c) { server.services().Emit(c.from, "Echoed", c.data); });
     std::string error;
     if (!server.Start(&error)) {
         std::fprintf(stderr, "match load: the server cannot listen: %s\n", error.c_str());

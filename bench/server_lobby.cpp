@@ -34,8 +34,9 @@ public:
         vd::server::ServerOptions options;
         options.logEvents = false;
         server_ = std::make_unique<vd::server::Server>(options);
-        auto& transport = server_->transport();
-        transport.On("Echo", [&transport](const vd::server::Event& e) { transport.Emit(e.from, "Echo", e.data); });
+        auto& services = server_->services();
+        server_->dispatcher().Add("Echo", vd::server::Access::Anyone,
+                                  [&services](const vd::server::Call& c) { services.Emit(c.from, "Echo", c.data); });
         if (!server_->Start()) return;
 
         tcp::resolver resolver(ioc_);

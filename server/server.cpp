@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "server/areas/accounts.h"
+#include "server/areas/heartbeat.h"
 #include "server/areas/lobby.h"
 #include "server/match/match_engine.h"
 #include "server/areas/notifications.h"
@@ -51,22 +52,10 @@ Server::Server(ServerOptions options)
       wallet_(std::make_unique<Wallet>(services_)),
       profile_(std::make_unique<Profile>(services_)),
       notifications_(std::make_unique<Notifications>(services_)),
-      resume_(std::make_unique<Resume>(services_)) {
-    if (options_.logEvents) {
-        transport_.Observe([](const Event& e) {
-            vd::log::Info("server: connection " + std::to_string(e.from) + " event " + LoggableName(e.name));
-        });
-    }
-    // Every event name an area answers reaches the dispatcher; a connection's account is
-    // forgotten only after every area has seen its "disconnect".
-    transport_.On("disconnect", [this](const Event& e) {
-        dispatcher_.Handle(e.from, e.name, e.data);
-        sessions_.Forget(e.from);
-    });
-    dispatcher_.OnNewName([this](const std::string& name) {
-        if (name == "disconnect") return;
-        transport_.On(name, [this](const Event& e) { dispatcher_.Handle(e.from, e.name, e.data); });
-    });
+      resume_(std::make_unique<Resume>(services_)),
+      heartbeat_(std::make_unique<Heartbeat>(services_)) {
+    transport_.SetSink([this](const Event& e) { OnEvent(e); });
+    heartbeat_->Register(dispatcher_);
     accounts_->Register(dispatcher_);
     lobby_->Register(dispatcher_);
     rooms_->Register(dispatcher_);
@@ -78,7 +67,6 @@ Server::Server(ServerOptions options)
     matchEngine_ = std::make_unique<MatchEngine>(services_, transport_, options_.matchPacing);
     matchEngine_->Register(dispatcher_);
     services_.SetMatchHost(&matchEngine_->matches());
-    InstallHeartbeat();
     InstallRoutes();
 }
 
@@ -119,8 +107,17 @@ void Server::SetOutboxListener(std::function<void(const OutboxMessage&)> listene
     sms_->SetListener(std::move(listener));
 }
 
-void Server::Dispatch(ConnectionId from, std::string_view name, std::string_view data) {
-    dispatcher_.Handle(from, name, data);
+// Everything the transport receives comes here and goes on to the dispatcher.
+void Server::OnEvent(const Event& e) {
+    if (options_.tap) options_.tap(e);
+    if (options_.logEvents)
+        vd::log::Info("server: connection " + std::to_string(e.from) + " event " + LoggableName(e.name));
+    Dispatch(e.from, e.name, e.data, e.ackId);
+}
+
+// A connection's account is forgotten only after every area has seen its "disconnect".
+void Server::Dispatch(ConnectionId from, std::string_view name, std::string_view data, int ackId) {
+    dispatcher_.Handle(from, name, data, ackId);
     if (name == "disconnect") sessions_.Forget(from);
 }
 
@@ -142,11 +139,6 @@ void Server::ScheduleTick() {
         Tick();
         ScheduleTick();
     });
-}
-
-// The client's heartbeat measures the time since our last answer; any answer will do.
-void Server::InstallHeartbeat() {
-    transport_.On("ContinueSockets", [this](const Event& e) { transport_.Emit(e.from, "ContinueSockets", "{}"); });
 }
 
 void Server::AddRoute(std::string method, std::string path, RouteHandler handler) {

@@ -43,9 +43,11 @@ struct ServerOptions {
     Clock clock;                // Unix seconds; the system clock when empty
     EventSink* sink = nullptr;  // tests: where sent events go instead of the transport
     MatchPacing matchPacing;    // the match's pauses for the client's animations; the load driver shortens them
+    EventHandler tap;           // tests: sees every event the transport hands in, before the dispatcher
 };
 
 class Accounts;
+class Heartbeat;
 class MatchEngine;
 class Lobby;
 class Rooms;
@@ -91,7 +93,7 @@ public:
     // Driving the game without the network, for tests (the transport stays stopped): open the
     // store, then hand in events, HTTP requests and ticks on the test's thread.
     bool OpenStore(std::string* error = nullptr);
-    void Dispatch(ConnectionId from, std::string_view name, std::string_view data);
+    void Dispatch(ConnectionId from, std::string_view name, std::string_view data, int ackId = -1);
     Response Serve(const Request& request);
     void Tick();  // once a second on the io thread while running: tournament starts, room expiry
 
@@ -107,7 +109,7 @@ private:
         Transport& transport_;
     };
 
-    void InstallHeartbeat();
+    void OnEvent(const Event& e);
     void InstallRoutes();
     void AddRoute(std::string method, std::string path, RouteHandler handler);
     void ScheduleTick();
@@ -132,6 +134,7 @@ private:
     std::unique_ptr<Profile> profile_;
     std::unique_ptr<Notifications> notifications_;
     std::unique_ptr<Resume> resume_;
+    std::unique_ptr<Heartbeat> heartbeat_;
     struct Route {
         std::string method, path;
         RouteHandler handler;

@@ -32,12 +32,10 @@ void Call::Refuse(std::string_view why) const {
 }
 
 void Dispatcher::Add(std::string name, Access access, Handler handler) {
-    auto [it, added] = handlers_.try_emplace(std::move(name));
-    it->second.push_back({access, std::move(handler)});
-    if (added && onNewName_) onNewName_(it->first);
+    handlers_[std::move(name)].push_back({access, std::move(handler)});
 }
 
-void Dispatcher::Handle(ConnectionId from, std::string_view name, std::string_view data) const {
+void Dispatcher::Handle(ConnectionId from, std::string_view name, std::string_view data, int ackId) const {
     const auto it = handlers_.find(std::string(name));
     if (it == handlers_.end()) return;
     const bool lifecycle = name == "connection" || name == "disconnect";
@@ -47,7 +45,7 @@ void Dispatcher::Handle(ConnectionId from, std::string_view name, std::string_vi
         Call{from, name, Fields::Empty(), account}.Refuse("the data is not a JSON object");
         return;
     }
-    const Call call{from, name, *fields, account};
+    const Call call{from, name, *fields, account, data, ackId};
     for (const Entry& entry : it->second) {
         if (entry.access == Access::SignedIn) {
             if (account.empty()) return call.Refuse("the connection has not signed in");

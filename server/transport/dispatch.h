@@ -49,6 +49,8 @@ struct Call {
     std::string_view event;
     const Fields& fields;
     std::string_view account;  // the connection's account; "" when it has not signed in
+    std::string_view data = {};  // the argument's JSON text as it came ("" when none)
+    int ackId = -1;              // >= 0: the sender waits for an acknowledgement
 
     // One log line: the event was refused and why (no values).
     void Refuse(std::string_view why) const;
@@ -69,8 +71,6 @@ public:
     // Handlers of one name run in the order they were added. Not while events are handled on
     // another thread: the server's areas add theirs before it starts.
     void Add(std::string name, Access access, Handler handler);
-    // Told the first time a name is added (the server registers it with the transport).
-    void OnNewName(std::function<void(const std::string&)> hook) { onNewName_ = std::move(hook); }
 
     template <class Area, std::size_t N>
     void AddTable(Area& area, const EventRow<Area> (&rows)[N]) {
@@ -79,7 +79,8 @@ public:
     }
 
     // "connection" and "disconnect" (raised by the transport) reach their handlers with no fields.
-    void Handle(ConnectionId from, std::string_view name, std::string_view data) const;
+    // Names nobody handles are dropped here.
+    void Handle(ConnectionId from, std::string_view name, std::string_view data, int ackId = -1) const;
     std::vector<std::string> names() const;
 
 private:
@@ -89,7 +90,6 @@ private:
     };
     const SessionRegistry& sessions_;
     std::unordered_map<std::string, std::vector<Entry>> handlers_;
-    std::function<void(const std::string&)> onNewName_;
 };
 
 }  // namespace vd::server

@@ -4,10 +4,6 @@
 
 namespace vd::server {
 
-void EventRecorder::Attach(Transport& transport) {
-    transport.Observe([this](const Event& e) { Record(e); });
-}
-
 void EventRecorder::Record(const Event& e) {
     {
         std::lock_guard lock(mutex_);

@@ -24,9 +24,9 @@ public:
         int ackId = -1;
     };
 
-    // Records everything, "connection" and "disconnect" too. The recorder must outlive the
-    // transport's run: stop the transport before the recorder goes.
-    void Attach(Transport& transport);
+    // Records everything it is handed, "connection" and "disconnect" too: give Record to a
+    // transport's sink or a server's tap. The recorder must outlive the transport's run: stop
+    // the transport before the recorder goes.
     void Record(const Event& e);
 
     std::vector<Entry> Entries() const;

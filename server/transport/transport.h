@@ -2,8 +2,11 @@
 // The local server's network face: one loopback port that serves plain HTTP routes and the
 // Socket.IO endpoint (Engine.IO revision 3, WebSocket transport only) side by side.
 //
-// Threads: the transport runs one io thread of its own. Every handler (HTTP routes, events,
-// "connection", "disconnect") runs on that thread, one at a time, so the game logic above needs
+// Inbound: every event ("connection" and "disconnect" too) goes to one sink, and every plain HTTP
+// request to its route; the server's sink is its Dispatcher, the one table of events.
+//
+// Threads: the transport runs one io thread of its own. The sink and the routes run on that
+// thread, one at a time, so the game logic above needs
 // no locks as long as it only touches its state from handlers and from Post()/After(). The
 // sending and control calls may be made from any thread, though not while another thread is in
 // Start() or Stop(); Stop() itself must not be called from a handler.
@@ -71,14 +74,11 @@ public:
     Transport(const Transport&) = delete;
     Transport& operator=(const Transport&) = delete;
 
-    // Registration. Handlers of one event name run in registration order. "connection" (data "")
-    // and "disconnect" (data: the reason as a JSON string) are raised by the transport itself;
-    // a client cannot send events of those names. What a handler registers while an event or
-    // request is being handled takes effect once that is done, so it sees the next one.
+    // Before Start. Every event goes to the one sink. "connection" (data "") and "disconnect"
+    // (data: the reason as a JSON string) are raised by the transport itself; a client cannot
+    // send events of those names. A request whose path has no route is answered 404.
+    void SetSink(EventHandler sink);
     void Route(std::string method, std::string path, RouteHandler handler);
-    void On(std::string name, EventHandler handler);
-    // Sees every event before its handlers, including names nobody handles.
-    void Observe(EventHandler observer);
 
     // Binds and starts the io thread. False, with the reason in *error, when the address cannot
     // be bound. Stop() closes every connection without raising "disconnect" and joins the thread.

@@ -86,16 +86,19 @@ inline net::LinkSettings LoopbackLink(int port) {
     return s;
 }
 
-// The local server with a recorder attached before it starts.
+// The local server with a recorder on every event it receives; `before` (adding test events to
+// the dispatcher, say) runs before it starts.
 struct LocalServer {
-    explicit LocalServer(std::uint16_t port = 0) : server(Options(port)) {
-        recorder.Attach(server.transport());
+    explicit LocalServer(std::uint16_t port = 0, const std::function<void(server::Server&)>& before = {})
+        : server(Options(port)) {
+        if (before) before(server);
         started = server.Start(&error);
     }
-    static server::ServerOptions Options(std::uint16_t port) {
+    server::ServerOptions Options(std::uint16_t port) {
         server::ServerOptions o;
         o.port = port;
         o.logEvents = false;
+        o.tap = [this](const server::Event& e) { recorder.Record(e); };
         return o;
     }
     server::Transport& transport() { return server.transport(); }

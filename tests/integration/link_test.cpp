@@ -22,6 +22,19 @@ std::vector<std::string> DataOf(const std::vector<server::EventRecorder::Entry>&
     return out;
 }
 
+// Events of the tests' own, beside the server's.
+void AddTestEvents(server::Server& s) {
+    using server::Access;
+    using server::Call;
+    auto& d = s.dispatcher();
+    auto& services = s.services();
+    auto& transport = s.transport();
+    d.Add("Count", Access::Anyone, [&services](const Call& c) { services.Emit(c.from, "Counted", c.data); });
+    d.Add("Ask", Access::Anyone, [&transport](const Call& c) { transport.Ack(c.from, c.ackId, "[{\"answer\":42}]"); });
+    d.Add("Poke", Access::Anyone, [&services](const Call& c) { services.Emit(c.from, "Bare", {}); });
+    d.Add("Hello", Access::Anyone, [&services](const Call& c) { services.Emit(c.from, "Welcome", c.data); });
+}
+
 class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server_.started) << server_.error; }
@@ -33,16 +46,11 @@ protected:
         return *client_;
     }
 
-    LocalServer server_;
+    LocalServer server_{0, AddTestEvents};
     std::unique_ptr<LinkClient> client_;
 };
 
 TEST_F(LinkTest, ConnectIsRaisedOnTheFrameLoopAndEventsFlowBothWaysInOrder) {
-    auto& transport = server_.transport();
-    transport.On("Count", [&](const server::Event& e) { transport.Emit(e.from, "Counted", e.data); });
-    transport.On("Ask", [&](const server::Event& e) { transport.Ack(e.from, e.ackId, "[{\"answer\":42}]"); });
-    transport.On("Poke", [&](const server::Event& e) { transport.Emit(e.from, "Bare"); });
-
     auto& client = Connect({"Counted", "Bare", "ContinueSockets"});
     EXPECT_TRUE(client.handlersRanOnThisThread());
     EXPECT_TRUE(client.socket().connected());
@@ -71,7 +79,6 @@ TEST_F(LinkTest, ConnectIsRaisedOnTheFrameLoopAndEventsFlowBothWaysInOrder) {
 
 TEST_F(LinkTest, ServerCloseIsFollowedByAReconnectionWithoutAnyCallFromTheGame) {
     auto& transport = server_.transport();
-    transport.On("Hello", [&](const server::Event& e) { transport.Emit(e.from, "Welcome", e.data); });
     auto& client = Connect({"Welcome"});
     ASSERT_TRUE(server_.recorder.WaitForCount("connection", 1, 2s));
 

@@ -29,7 +29,7 @@ TEST(TransportClosing, APeerThatTalksButNeverReadsIsGoneWithinTheCloseBound) {
     options.closeTimeout = 500ms;
     EventRecorder recorder;  // outlives the transport that feeds it
     Transport transport(options);
-    recorder.Attach(transport);
+    transport.SetSink([&](const Event& e) { recorder.Record(e); });
     ASSERT_TRUE(transport.Start());
     RawConnection c(transport.port(), 3000, 4096);
     ASSERT_EQ(c.Upgrade(kSocketIoTarget), 101);

@@ -29,14 +29,15 @@ class TransportTest : public ::testing::Test {
 protected:
     void StartWith(TransportOptions options) {
         transport_ = std::make_unique<Transport>(std::move(options));
-        recorder_.Attach(*transport_);
         transport_->Route("GET", "/hello", [](const Request& r) {
             return Response{200, "text/plain", "hello " + r.query};
         });
-        transport_->On("Ask", [this](const Event& e) {
-            if (e.ackId >= 0) transport_->Ack(e.from, e.ackId, std::string("[") + std::string(e.data) + "]");
+        transport_->SetSink([this](const Event& e) {
+            recorder_.Record(e);
+            if (e.name == "Ask" && e.ackId >= 0)
+                transport_->Ack(e.from, e.ackId, std::string("[") + std::string(e.data) + "]");
+            if (e.name == "Echo") transport_->Emit(e.from, "Echoed", e.data);
         });
-        transport_->On("Echo", [this](const Event& e) { transport_->Emit(e.from, "Echoed", e.data); });
         std::string error;
         ASSERT_TRUE(transport_->Start(&error)) << error;
     }
@@ -106,39 +107,6 @@ TEST_F(TransportTest, EventsReachHandlersInOrderAndAcksGoBackToTheAsker) {
     for (const auto& e : recorder_.Entries()) names.push_back(e.name);
     EXPECT_THAT(names, ElementsAre("connection", "First", "Second", "Ask"));
     EXPECT_EQ(recorder_.Named("Second")[0].data, "");
-}
-
-TEST_F(TransportTest, HandlersRegisteredDuringAnEventJoinFromTheNextOne) {
-    // Enough new handlers to move the list that is being walked, were they added at once.
-    struct Counts {
-        std::atomic<int> registering{0}, after{0}, added{0}, observed{0}, addedObservers{0};
-    };
-    auto counts = std::make_shared<Counts>();
-    Transport& transport = *transport_;
-    transport.On("Grow", [counts, &transport](const Event&) {
-        if (counts->registering++ > 0) return;
-        for (int i = 0; i < 64; ++i) transport.On("Grow", [counts](const Event&) { ++counts->added; });
-    });
-    transport.On("Grow", [counts](const Event&) { ++counts->after; });
-    transport.Observe([counts, &transport](const Event& e) {
-        if (e.name != "Grow" || counts->observed++ > 0) return;
-        for (int i = 0; i < 64; ++i)
-            transport.Observe([counts](const Event& e) {
-                if (e.name == "Grow") ++counts->addedObservers;
-            });
-    });
-
-    auto c = Join();
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE(round);
-        ASSERT_TRUE(c->SendText(R"(42["Grow"])"));
-        ASSERT_TRUE(c->SendText(R"(42["Echo",0])"));
-        ASSERT_EQ(c->ReadText(), R"(42["Echoed",0])");  // handled in order: "Grow" is done
-        EXPECT_EQ(counts->registering, round);
-        EXPECT_EQ(counts->after, round);
-        EXPECT_EQ(counts->added, 64 * (round - 1));
-        EXPECT_EQ(counts->addedObservers, 64 * (round - 1));
-    }
 }
 
 TEST_F(TransportTest, MalformedOrReservedInputIsDroppedAndTheLinkGoesOn) {
@@ -274,7 +242,7 @@ TEST(TransportBounds, SilentConnectionIsDroppedAfterTheIdleTimeout) {
     options.idleTimeout = 300ms;
     EventRecorder recorder;  // outlives the transport that feeds it
     Transport transport(options);
-    recorder.Attach(transport);
+    transport.SetSink([&](const Event& e) { recorder.Record(e); });
     ASSERT_TRUE(transport.Start());
     RawConnection c(transport.port());
     ASSERT_EQ(c.Upgrade(kSocketIoTarget), 101);
@@ -288,7 +256,7 @@ TEST(TransportBounds, PeerThatStopsReadingIsDroppedOnceTheBacklogPassesTheBound)
     options.maxQueuedBytes = 64 * 1024;
     EventRecorder recorder;  // outlives the transport that feeds it
     Transport transport(options);
-    recorder.Attach(transport);
+    transport.SetSink([&](const Event& e) { recorder.Record(e); });
     ASSERT_TRUE(transport.Start());
     RawConnection c(transport.port());
     ASSERT_EQ(c.Upgrade(kSocketIoTarget), 101);
@@ -305,8 +273,10 @@ TEST(TransportBounds, PeerThatStopsReadingIsDroppedOnceTheBacklogPassesTheBound)
 TEST(TransportListening, StopAndResumeListeningKeepsThePortAndTheOpenConnections) {
     EventRecorder recorder;  // outlives the transport that feeds it
     Transport transport;
-    recorder.Attach(transport);
-    transport.On("Echo", [&](const Event& e) { transport.Emit(e.from, "Echoed", e.data); });
+    transport.SetSink([&](const Event& e) {
+        recorder.Record(e);
+        if (e.name == "Echo") transport.Emit(e.from, "Echoed", e.data);
+    });
     ASSERT_TRUE(transport.Start());
     const int port = transport.port();
     RawConnection kept(port);

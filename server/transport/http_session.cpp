@@ -1,0 +1,116 @@
+// The HTTP session's chain, top to bottom: ReadNext (the headers, under their deadline) →
+// OnHeader (the body, under its own) → OnRead (a route, or the hand-over to WsSession) → Write →
+// OnWrite (the next request, or the end of the connection).
+
+#include "server/transport/http_session.h"
+
+#include <utility>
+
+#include <boost/beast/websocket.hpp>
+
+#include "server/transport/engine_io.h"
+#include "server/transport/ws_session.h"
+
+namespace vd::server {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using namespace std::chrono_literals;
+
+constexpr auto kHttpBodyTimeout = 30s;  // after the headers, whose deadline is an option
+constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
+
+}  // namespace
+
+HttpSession::HttpSession(Hub& hub, tcp::socket&& socket) : hub_(hub), stream_(std::move(socket)) { ++hub_.httpSessions; }
+
+HttpSession::~HttpSession() {
+    --hub_.httpSessions;
+    hub_.refusingHttp = false;
+}
+
+void HttpSession::ReadNext() {
+    // Read one request's headers, then its body, each bounded in size and in time: a client that
+    // trickles its headers is gone long before one that uploads a body.
+    parser_.emplace();
+    parser_->header_limit(kMaxHeaderBytes);
+    parser_->body_limit(hub_.options.maxHttpBodyBytes);
+    stream_.expires_after(hub_.options.httpHeaderTimeout);
+    http::async_read_header(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpSession::OnHeader, shared_from_this()));
+}
+
+void HttpSession::OnHeader(error_code ec, std::size_t) {
+    if (ec || parser_->is_done()) return OnRead(ec, 0);
+    stream_.expires_after(kHttpBodyTimeout);
+    http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpSession::OnRead, shared_from_this()));
+}
+
+void HttpSession::OnRead(error_code ec, std::size_t) {
+    if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted)
+        return Shutdown();
+    if (ec) {
+        vd::log::Warn("server: bad http request: " + ec.message());
+        return Reply(http::status::bad_request, "bad request", false);
+    }
+    auto request = parser_->release();
+    auto target = std::string_view(request.target());
+    auto q = target.find('?');
+    auto path = target.substr(0, q);
+    auto query = q == std::string_view::npos ? std::string_view{} : target.substr(q + 1);
+
+    if (engine_io::IsEndpoint(path)) {
+        if (!engine_io::SupportedQuery(query) || !websocket::is_upgrade(request))
+            return Reply(http::status::bad_request, "unsupported transport", request.keep_alive());
+        // Hand the connection over; this session ends here.
+        auto ws = std::make_shared<WsSession>(hub_, hub_.nextId++, stream_.release_socket());
+        return ws->Run(std::move(request));
+    }
+
+    Request r{std::string(request.method_string()), std::string(path), std::string(query),
+              std::string(request[http::field::content_type]), std::move(request.body()), PeerAddress()};
+    Response response = hub_.Serve(r);
+    auto res = std::make_shared<Answer>(static_cast<http::status>(response.status), request.version());
+    res->set(http::field::content_type, response.contentType);
+    res->keep_alive(request.keep_alive());
+    res->body() = std::move(response.body);
+    res->prepare_payload();
+    Write(std::move(res));
+}
+
+void HttpSession::Reply(http::status status, std::string_view body, bool keepAlive) {
+    auto res = std::make_shared<Answer>(status, 11);
+    res->set(http::field::content_type, "text/plain; charset=utf-8");
+    res->keep_alive(keepAlive);
+    res->body() = body;
+    res->prepare_payload();
+    Write(std::move(res));
+}
+
+void HttpSession::Write(std::shared_ptr<Answer> res) {
+    // Send the answer; then read the next request, or close when the peer asked for it.
+    auto& answer = *res;
+    http::async_write(stream_, answer, beast::bind_front_handler(&HttpSession::OnWrite, shared_from_this(), std::move(res)));
+}
+
+void HttpSession::OnWrite(std::shared_ptr<Answer> res, error_code ec, std::size_t) {
+    if (ec) return;  // the peer is gone; so is this session with its last handler
+    if (!res->keep_alive()) return Shutdown();
+    ReadNext();
+}
+
+std::string HttpSession::PeerAddress() {
+    error_code ec;
+    const auto endpoint = stream_.socket().remote_endpoint(ec);
+    return ec ? std::string() : endpoint.address().to_string();
+}
+
+void HttpSession::Shutdown() {
+    error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+}
+
+}  // namespace vd::server

@@ -1,0 +1,93 @@
+#include "server/transport/hub.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include "server/transport/http_session.h"
+#include "server/transport/ws_session.h"
+
+namespace vd::server {
+namespace {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+using namespace std::chrono_literals;
+
+}  // namespace
+
+Hub::Hub(TransportOptions o) : options(std::move(o)) {
+    if (options.idleTimeout.count() <= 0)
+        options.idleTimeout = std::chrono::milliseconds(2 * (options.pingInterval + options.pingTimeout));
+}
+
+bool Hub::Listen(std::uint16_t wanted, std::string* error) {
+    error_code ec;
+    auto fail = [&](std::string_view step) {
+        if (error) *error = std::string(step) + ": " + ec.message();
+        acceptor.reset();
+        return false;
+    };
+    auto address = asio::ip::make_address(options.host, ec);
+    if (ec) return fail("address " + options.host);
+    tcp::endpoint endpoint(address, wanted);
+    acceptor.emplace(*ioc);
+    ++listenGeneration;
+    if (acceptor->open(endpoint.protocol(), ec); ec) return fail("open");
+    if (acceptor->set_option(asio::socket_base::reuse_address(true), ec); ec) return fail("reuse_address");
+    if (acceptor->bind(endpoint, ec); ec) return fail("bind " + options.host + ":" + std::to_string(wanted));
+    if (acceptor->listen(asio::socket_base::max_listen_connections, ec); ec) return fail("listen");
+    port = acceptor->local_endpoint().port();
+    return true;
+}
+
+void Hub::Accept() {
+    // Wait for the next connection; each one starts as plain HTTP.
+    acceptor->async_accept([this, generation = listenGeneration](error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted || generation != listenGeneration) return;
+        if (!ec) {
+            error_code ignored;
+            if (httpSessions >= options.maxHttpSessions) {
+                // Each HTTP connection may hold a request body: past the cap, newcomers wait for
+                // one to end (their clients retry) instead of growing memory.
+                if (!std::exchange(refusingHttp, true))
+                    vd::log::Warn("server: " + std::to_string(httpSessions) + " HTTP connections open, refusing more");
+                socket.close(ignored);
+                return Accept();
+            }
+            // Events go out as many small frames (a lobby refresh is one per row); without this
+            // each one after the first waits for the peer's delayed acknowledgement.
+            socket.set_option(tcp::no_delay(true), ignored);
+            std::make_shared<HttpSession>(*this, std::move(socket))->ReadNext();
+            return Accept();
+        }
+        // Out of descriptors, most likely: pause rather than spin on the failing accept.
+        vd::log::Warn("server: accept failed: " + ec.message());
+        auto pause = std::make_shared<asio::steady_timer>(*ioc, 100ms);
+        pause->async_wait([this, pause, generation](error_code waited) {
+            if (!waited && generation == listenGeneration) Accept();
+        });
+    });
+}
+
+void Hub::Raise(const Event& e) {
+    if (sink) Guarded("event", [&] { sink(e); });
+}
+
+Response Hub::Serve(const Request& request) {
+    auto byPath = routes.find(request.path);
+    if (byPath == routes.end()) return {404, "text/plain; charset=utf-8", "not found"};
+    auto handler = byPath->second.find(request.method);
+    if (handler == byPath->second.end()) return {405, "text/plain; charset=utf-8", "method not allowed"};
+    Response response{500, "text/plain; charset=utf-8", "internal error"};
+    Guarded("route", [&] { response = handler->second(request); });
+    return response;
+}
+
+void Hub::SendTo(ConnectionId to, std::string frame) {
+    asio::dispatch(*ioc, [this, to, frame = std::move(frame)]() mutable {
+        if (auto it = sessions.find(to); it != sessions.end()) it->second->Send(std::move(frame));
+    });
+}
+
+}  // namespace vd::server

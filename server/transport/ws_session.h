@@ -1,0 +1,60 @@
+#pragma once
+// One connection upgraded on the Socket.IO endpoint: the upgrade, the open packet, then a read
+// loop and a write queue. Internal to transport/; runs on the io thread.
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "server/transport/hub.h"
+
+namespace vd::server {
+
+class WsSession : public std::enable_shared_from_this<WsSession> {
+public:
+    WsSession(Hub& hub, ConnectionId id, boost::asio::ip::tcp::socket&& socket);
+
+    void Run(boost::beast::http::request<boost::beast::http::string_body> request);
+    void Send(std::string frame);
+    // Ends the link for the game logic at once, then closes the WebSocket once the queue has
+    // drained; an Engine.IO close goes first when the server is the side that ends it.
+    void Close(std::string_view reason, bool announce);
+    // Drops the TCP connection at once; "disconnect" is raised unless `reason` is empty.
+    void Drop(std::string_view reason);
+
+private:
+    using error_code = boost::beast::error_code;
+
+    void OnAccept(error_code ec);
+    void ReadNext();
+    void OnRead(error_code ec, std::size_t);
+    void Handle(std::string_view frame);
+    void WriteNext();
+    void OnWrite(error_code ec, std::size_t);
+    void BeginClosing();
+    void StartClose();
+    void Fail(std::string_view step, error_code ec);
+    std::string_view ReasonFor(std::string_view step, error_code ec);
+    void Detach(std::string_view reason);
+
+    Hub& hub_;
+    ConnectionId id_;
+    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+    boost::beast::http::request<boost::beast::http::string_body> request_;
+    boost::beast::flat_buffer buffer_;
+    std::deque<std::string> queue_;
+    std::size_t queuedBytes_ = 0;
+    boost::asio::steady_timer closeDeadline_;
+    std::string_view closeReason_ = "server close";  // always a literal
+    bool closing_ = false;     // nothing more is sent
+    bool registered_ = false;  // in the session map, "connection" raised
+    bool detached_ = false;    // out of the map again, "disconnect" raised
+};
+
+}  // namespace vd::server
