@@ -20,6 +20,7 @@ Match::Match(MatchSetup setup, const MatchSettings& settings, MatchLink& link, R
       random_(random),
       services_(services),
       onOver_(std::move(onOver)),
+      dice_(static_cast<int>(seats_.size()), settings.pacing.tamperRoll),
       board_(static_cast<int>(seats_.size())) {}
 
 void Match::Arm(milliseconds delay, Step step) {
@@ -36,8 +37,12 @@ void Match::Start() {
     NewStep();
     phase_ = Phase::Seating;
     const std::string room = wire::RoomConnected(room_);
-    for (const MatchSeat& s : seats_)
-        if (!s.bot && s.connection) link_.Emit(s.connection, "RoomConnected", room);
+    const std::string commit = dice_.CommitJson(id_);
+    for (int s = 0; s < seatCount(); ++s) {
+        if (seats_[s].bot) continue;
+        SendTo(s, "RoomConnected", room);
+        SendTo(s, "FairCommit", commit);
+    }
     Arm(settings_.pacing.answerWait, &Match::Seat);
     vd::log::Info("match " + id_ + ": started with " + std::to_string(seats_.size()) + " seats");
 }
@@ -61,8 +66,7 @@ void Match::Seat() {
     phase_ = Phase::Starting;
     const int count = seatCount();
     for (int s = 0; s < count; ++s)
-        if (!seats_[s].bot && seats_[s].connection)
-            link_.Emit(seats_[s].connection, "YOU", wire::You(seats_[s].email, s, count));
+        if (!seats_[s].bot) SendTo(s, "YOU", wire::You(seats_[s].email, s, count));
     for (int s = 0; s < count; ++s) {
         const MatchSeat& m = seats_[s];
         Send("PlayerJoin", wire::PlayerJoin(s, m.name, m.bot ? "" : m.avatar, m.bot, m.botPicture));
@@ -126,9 +130,17 @@ void Match::OnRoll(ConnectionId from) {
     if (IsMover(from, Phase::Roll, "CLICK")) Roll();
 }
 
+void Match::OnClientSeed(ConnectionId from, std::string_view hex) {
+    const int s = SeatOf(from);
+    if (s < 0) return Refuse(from, "FairSeed", "not seated at this table");
+    if (auto why = dice_.AcceptSeed(s, hex)) Refuse(from, "FairSeed", *why);
+}
+
+int Match::NextDie() { return dice_.Roll(current_, random_.ScriptedDie()); }
+
 void Match::Roll() {
     NewStep();
-    die_ = random_.Uniform(1, 6);
+    die_ = NextDie();
     rolled_ = true;
     Send("CLICK", wire::Click(die_));
     Send("CLICKOUT", wire::ClickOut(current_, die_, PlacesOf(current_), false, SkipsLeft(current_)));
@@ -203,7 +215,7 @@ void Match::Skip() {
     phase_ = Phase::Moving;
     MatchSeat& seat = seats_[current_];
     ++seat.skips;
-    if (!rolled_) die_ = random_.Uniform(1, 6);
+    if (!rolled_) die_ = NextDie();
     vd::log::Info("match " + id_ + ": seat " + std::to_string(current_) + " skipped (" + std::to_string(seat.skips) +
                   " of " + std::to_string(settings_.skipsOut) + ")");
     Send("CLICKOUT", wire::ClickOut(current_, die_, PlacesOf(current_), true, SkipsLeft(current_)));
@@ -334,7 +346,9 @@ void Match::End() {
         const MatchSeat& m = seats_[s];
         Send("GameOverDetail", wire::GameOverDetail(s, m.name, board_.Score(s), m.bot ? "" : m.avatar, m.bot, m.botPicture));
     }
+    Send("FairReveal", dice_.RevealJson());
     Send("GameOver", wire::kEmpty);
+    services_.KeepMatchStream(id_, stream_.Text());
     if (balances) {
         for (const Prize& p : prizes) {
             auto cash = balances->find(p.email);
@@ -365,8 +379,14 @@ std::vector<ConnectionId> Match::Connections() const {
 }
 
 void Match::Send(std::string_view name, std::string_view data) {
+    stream_.Add(MatchStream::kEveryone, name, data);
     for (const MatchSeat& s : seats_)
         if (!s.bot && s.connection) link_.Emit(s.connection, name, data);
+}
+
+void Match::SendTo(int seat, std::string_view name, std::string_view data) {
+    stream_.Add(seat, name, data);
+    if (seats_[seat].connection) link_.Emit(seats_[seat].connection, name, data);
 }
 
 void Match::Refuse(ConnectionId from, std::string_view event, std::string_view why) const {

@@ -18,6 +18,12 @@
 //   prizes settled in one store transaction, "GameOverDetail" per seat best first, "GameOver",
 //   and "Updated_Cash" to every person paid.
 //
+// The dice can be checked (match_dice.h): "FairCommit" goes to each person with
+// "RoomConnected", each person's client may answer "FairSeed" until the first roll, and
+// "FairReveal" follows the last "GameOverDetail", before "GameOver". Everything the table was
+// told, from "RoomConnected" to "GameOver", is kept as the match's stream (match_stream.h) and
+// handed to the store at the end.
+//
 // A person whose connection goes keeps the seat: the turns run out on their own until the
 // seat is out, and Reattach gives the seat a new connection.
 
@@ -29,10 +35,12 @@
 #include <string_view>
 #include <vector>
 
+#include "server/match/match_dice.h"
 #include "server/match/match_link.h"
 #include "server/match/match_rules.h"
 #include "server/match/match_services.h"
 #include "server/match/match_settings.h"
+#include "server/match/match_stream.h"
 #include "server/match/match_wire.h"
 #include "server/match/random_source.h"
 
@@ -71,6 +79,7 @@ public:
     void OnRoomAnswer(ConnectionId from, std::string_view email, std::string_view avatar);  // "PlayerJoin"
     void OnRoll(ConnectionId from);                        // "CLICK"
     void OnChoose(ConnectionId from, int selectDice);      // "SelectDice": tokens 1 to 4
+    void OnClientSeed(ConnectionId from, std::string_view hex);  // "FairSeed"
     void OnLeave(ConnectionId from);                       // "RemoveUser": gives the match up
     void OnGone(ConnectionId from);                        // the connection closed
     // The account's seat takes `connection`; false when no seat here is the account's or it
@@ -119,6 +128,9 @@ private:
     void End();
 
     void Send(std::string_view name, std::string_view data);
+    // One event to one seat's person, also kept in the match's stream.
+    void SendTo(int seat, std::string_view name, std::string_view data);
+    int NextDie();
     void Refuse(ConnectionId from, std::string_view event, std::string_view why) const;
     bool IsMover(ConnectionId from, Phase phase, std::string_view event) const;
     void Spread(const std::vector<int>& cells, const rules::Move* move, const LenTable* before);
@@ -137,6 +149,8 @@ private:
     MatchServices& services_;
     OverHandler onOver_;
 
+    MatchDice dice_;
+    MatchStream stream_;
     rules::Board board_;
     Phase phase_ = Phase::Seating;
     unsigned flow_ = 0;  // bumped by every step of the turn cycle, so stale timers do nothing

@@ -35,6 +35,10 @@ public:
 
     // The number of matches the account has finished.
     virtual int PlayedCount(const std::string& email) = 0;
+
+    // Keeps a finished match's stream (match_stream.h) for a later export; a failure is
+    // logged and changes nothing else.
+    virtual void KeepMatchStream(const std::string& matchId, const std::string& stream) {}
 };
 
 }  // namespace vd::server

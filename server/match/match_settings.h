@@ -15,6 +15,10 @@ struct MatchPacing {
     ms stepForward{140};   // one cell of a forward walk on the client
     ms stepBack{35};       // one cell of a walk back after a capture
     ms settle{800};        // after a roll that moves nothing, before the turn goes on
+    // Tests only, 0 in play: the number of the roll whose die shows 7 - d, after the
+    // commitment, so that a test sees the players' check catch a cheating server. Nothing a
+    // player or the config file sets reaches it (vandoro-server's guarded test option does).
+    int tamperRoll = 0;
 };
 
 struct MatchSettings {

@@ -1,6 +1,7 @@
 #include "server/match/match_store.h"
 
 #include "engine/log.h"
+#include "server/store/match_stream_store.h"
 
 namespace vd::server {
 
@@ -37,6 +38,10 @@ std::optional<std::map<std::string, Paise>> StoreMatchServices::SettleMatch(cons
 int StoreMatchServices::PlayedCount(const std::string& email) {
     const auto account = s_.FindAccount(email);
     return account ? account->played : 0;
+}
+
+void StoreMatchServices::KeepMatchStream(const std::string& matchId, const std::string& stream) {
+    KeepStream(s_.store(), matchId, stream, s_.Now());
 }
 
 }  // namespace vd::server

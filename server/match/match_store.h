@@ -17,6 +17,7 @@ public:
     std::optional<std::map<std::string, Paise>> SettleMatch(const std::string& matchId, const std::vector<Prize>& prizes,
                                                             const std::vector<std::string>& players) override;
     int PlayedCount(const std::string& email) override;
+    void KeepMatchStream(const std::string& matchId, const std::string& stream) override;
 
 private:
     Services& s_;

@@ -19,6 +19,7 @@ void Matches::Register(Dispatcher& dispatcher) {
         {"PlayerJoin", Access::SignedIn, &Matches::OnPlayerJoin},
         {"CLICK", Access::SignedIn, &Matches::OnClick},
         {"SelectDice", Access::SignedIn, &Matches::OnSelectDice},
+        {"FairSeed", Access::SignedIn, &Matches::OnFairSeed},
         {"RemoveUser", Access::SignedIn, &Matches::OnRemoveUser},
         {"Played", Access::SignedIn, &Matches::OnPlayed},
         {"disconnect", Access::Anyone, &Matches::OnDisconnect},
@@ -145,6 +146,14 @@ void Matches::OnSelectDice(const Call& call) {
     const auto choice = call.fields.Text("select_dice", 8);
     const int token = choice && choice->size() == 1 ? (*choice)[0] - '0' : 0;  // "1" to "4"
     m->OnChoose(call.from, token);
+}
+
+void Matches::OnFairSeed(const Call& call) {
+    Match* m = Find(call.from);
+    if (!m) return call.Refuse("not at a table");
+    const auto seed = call.fields.Text("seed", 64);
+    if (!seed) return call.Refuse("bad seed field");
+    m->OnClientSeed(call.from, *seed);
 }
 
 void Matches::OnRemoveUser(const Call& call) {

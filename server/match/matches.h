@@ -8,6 +8,7 @@
 //   "PlayerJoin"  the answer to "RoomConnected"
 //   "CLICK"       roll
 //   "SelectDice"  move the token `select_dice` (1 to 4)
+//   "FairSeed"    the client's part of the dice, before the first roll
 //   "RemoveUser"  leave the table: the match is given up
 //   "Played"      asks for the count of finished matches
 //   "disconnect"  the seat keeps its place; its turns run out on their own
@@ -53,6 +54,7 @@ public:
     void OnPlayerJoin(const Call& call);
     void OnClick(const Call& call);
     void OnSelectDice(const Call& call);
+    void OnFairSeed(const Call& call);
     void OnRemoveUser(const Call& call);
     void OnDisconnect(const Call& call);
     void OnPlayed(const Call& call);

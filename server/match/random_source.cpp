@@ -13,10 +13,16 @@ namespace {
 
 std::uint32_t SecureWord() {
     std::uint32_t word = 0;
-    auto* bytes = reinterpret_cast<unsigned char*>(&word);
+    SecureBytes({reinterpret_cast<std::uint8_t*>(&word), sizeof word});
+    return word;
+}
+
+}  // namespace
+
+void SecureBytes(std::span<std::uint8_t> out) {
     std::size_t got = 0;
-    while (got < sizeof word) {
-        const ssize_t n = ::getrandom(bytes + got, sizeof word - got, 0);
+    while (got < out.size()) {
+        const ssize_t n = ::getrandom(out.data() + got, out.size() - got, 0);
         if (n > 0) {
             got += static_cast<std::size_t>(n);
         } else if (errno != EINTR) {
@@ -25,10 +31,7 @@ std::uint32_t SecureWord() {
             std::abort();
         }
     }
-    return word;
 }
-
-}  // namespace
 
 int SecureRandom::Uniform(int lo, int hi) {
     if (hi <= lo) return lo;

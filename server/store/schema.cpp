@@ -159,6 +159,13 @@ CREATE INDEX payment_tokens_by_age ON payment_tokens(created_at);
 CREATE INDEX sms_sent_by_mobile ON sms_sent(mobile, at);
 CREATE INDEX sms_sent_by_age ON sms_sent(at);
 )sql"},
+    {"match streams", R"sql(
+CREATE TABLE match_streams (
+    match_id TEXT PRIMARY KEY,
+    stream TEXT NOT NULL,
+    at INTEGER NOT NULL
+);
+)sql"},
 };
 
 }  // namespace

@@ -94,23 +94,21 @@ private:
     std::vector<Task> tasks_;
 };
 
-// Dice come from the script first, then from a seeded generator; every other draw (bot
-// delays, bot picks) takes the lowest value.
+// Dice come from the script first, then from a seeded generator, in place of the match's fair
+// stream; every other draw (bot delays, bot picks) takes the lowest value.
 class ScriptedRandom final : public RandomSource {
 public:
-    int Uniform(int lo, int hi) override {
-        if (lo == 1 && hi == 6) {
-            ++diceDrawn;
-            if (!dice.empty()) {
-                const int d = dice.front();
-                dice.pop_front();
-                return d;
-            }
-            return std::uniform_int_distribution<int>(1, 6)(generator);
-        }
-        return lo;
+    int Uniform(int lo, int hi) override { return lo; }
+    std::optional<int> ScriptedDie() override {
+        ++diceDrawn;
+        if (dice.empty() && fairStream) return std::nullopt;
+        if (dice.empty()) return std::uniform_int_distribution<int>(1, 6)(generator);
+        const int d = dice.front();
+        dice.pop_front();
+        return d;
     }
     std::deque<int> dice;
+    bool fairStream = false;  // true: past the script, the match's own fair dice
     int diceDrawn = 0;
     std::mt19937 generator{12345};
 };
@@ -132,6 +130,9 @@ public:
         return out;
     }
     int PlayedCount(const std::string& email) override { return played[email]; }
+    void KeepMatchStream(const std::string& matchId, const std::string& stream) override {
+        streams[matchId] = stream;
+    }
 
     struct Settlement {
         std::string matchId;
@@ -142,6 +143,7 @@ public:
     std::map<std::string, Paise> cash;
     std::map<std::string, int> played;
     std::vector<Settlement> settled;
+    std::map<std::string, std::string> streams;  // kept match streams by match id
     bool failSettlement = false;
 };
 

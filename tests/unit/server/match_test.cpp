@@ -83,14 +83,14 @@ protected:
 TEST_F(MatchTest, SeatingTellsEachPersonTheirSeatThenEverySeatThenTheStart) {
     Make({Person(kAnna, "anna@v", "Anna"), Person(kBen, "ben@v", "Ben"), Bot("Kabir", 2), Bot("Tara", 7)});
     match_->Start();
-    EXPECT_THAT(link_.NamesTo(kAnna), ElementsAre("RoomConnected"));
+    EXPECT_THAT(link_.NamesTo(kAnna), ElementsAre("RoomConnected", "FairCommit"));
     EXPECT_EQ(link_.To(kAnna)[0].data, R"({"room":77})");
 
     match_->OnRoomAnswer(kAnna, "anna@v", "");
-    EXPECT_EQ(link_.NamesTo(kAnna).size(), 1u) << "seating waits for Ben's answer";
+    EXPECT_EQ(link_.NamesTo(kAnna).size(), 2u) << "seating waits for Ben's answer";
     match_->OnRoomAnswer(kBen, "ben@v", "QUJD");
 
-    std::vector<std::string> expected{"RoomConnected", "YOU"};
+    std::vector<std::string> expected{"RoomConnected", "FairCommit", "YOU"};
     for (int i = 0; i < 4; ++i) expected.push_back("PlayerJoin");
     expected.push_back("DiceInit");
     for (int i = 0; i < 4; ++i) expected.push_back("DiceArranged");
@@ -281,8 +281,9 @@ TEST_F(MatchTest, TurnsNotTakenAreSkippedAndTheThirdSkipPutsThePlayerOut) {
     EXPECT_EQ(services_.settled[0].prizes[0].email, "ben@v");
     EXPECT_THAT(services_.settled[0].players, ElementsAre("ben@v", "anna@v"));
     const auto names = link_.NamesTo(kBen);
-    EXPECT_THAT(std::vector<std::string>(names.end() - 6, names.end()),
-                ElementsAre("PlayerEnd", "PlayerEnd", "GameOverDetail", "GameOverDetail", "GameOver", "Updated_Cash"));
+    EXPECT_THAT(std::vector<std::string>(names.end() - 7, names.end()),
+                ElementsAre("PlayerEnd", "PlayerEnd", "GameOverDetail", "GameOverDetail", "FairReveal", "GameOver",
+                            "Updated_Cash"));
     EXPECT_EQ(link_.Named(kBen, "Updated_Cash")[0].data, R"({"cash":30})");
     EXPECT_EQ(services_.cash["ben@v"], 3000);
 }
