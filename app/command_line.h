@@ -1,5 +1,5 @@
 #pragma once
-// The command line of `vandoro`, and the data directory it names.
+// The command line of `vandoro`.
 
 #include <iosfwd>
 #include <optional>
@@ -32,13 +32,5 @@ struct ParsedCommandLine {
 
 // Parses the arguments; help goes to `out`, usage errors to `err`.
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
-
-// $XDG_DATA_HOME/vandoro when XDG_DATA_HOME is an absolute path, else ~/.local/share/vandoro.
-// Empty when neither can be found.
-std::string DefaultDataDir();
-
-// Makes sure `dir` exists, creating it (and its parents) when missing; the directory itself
-// is made private to the user (mode 0700). Returns a message on failure.
-std::optional<std::string> PrepareDataDir(const std::string& dir);
 
 }  // namespace vd

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/command_line.h"
+#include "app/data_dir/data_dir.h"
 #include "app/desktop_platform.h"
 #include "app/frame_loop.h"
 #include "app/scene_dump.h"

@@ -17,7 +17,7 @@
 #include <CLI/CLI.hpp>
 #include <pthread.h>
 
-#include "app/command_line.h"
+#include "app/data_dir/data_dir.h"
 #include "engine/log.h"
 #include "server/config.h"
 #include "server/server.h"
