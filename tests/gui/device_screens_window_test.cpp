@@ -8,8 +8,8 @@
 #include "platform/desktop/crop_screen.h"
 #include "platform/desktop/gallery_picker.h"
 #include "scene/layout_kit.h"
-#include "tests/gui/gui_support.h"
-#include "tests/unit/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/window_fixture.h"
 #include "tests/unit/scene/ludo_fixture.h"
 
 namespace vd::sdl {
@@ -20,21 +20,15 @@ using namespace gui;
 #define EXPECT_PALETTE(pixel, colour) \
     EXPECT_COLOR(pixel, int((colour).r * 255 + 0.5f), int((colour).g * 255 + 0.5f), int((colour).b * 255 + 0.5f))
 
-class DeviceScreensOnScreen : public vd::test::LudoFixture {
+class DeviceScreensOnScreen : public InWindow<vd::test::LudoFixture> {
 protected:
-    void SetUp() override {
-        if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
-        WindowOptions options;
-        options.title = "device screens window test";
-        window = std::make_unique<Window>(options);
-        ASSERT_TRUE(window->ok()) << window->error();
+    void Arrange() override {
         Start();
         wire->Up();
         Frame();
         objects().loginScreen->SetActive(false);
         objects().loadingImg->SetActive(false);
     }
-    void TearDown() override { ludo.reset(); }
 
     Vec2 WorldOf(std::string_view name) { return ludo->root().FindDescendant(name)->position(); }
     // Escape pressed in the window, handed to the scene's back button as the frame loop does.
@@ -49,7 +43,6 @@ protected:
         GameObject::FlushDestroyed();
     }
 
-    std::unique_ptr<Window> window;
     FrameQueue queue;
 };
 

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "engine/event_system.h"
-#include "tests/gui/gui_support.h"
 #include "tests/gui/shown_on_screen.h"
+#include "tests/support/window_fixture.h"
 
 namespace vd::sdl {
 namespace {

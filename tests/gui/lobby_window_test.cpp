@@ -2,7 +2,7 @@
 // row's "play" asking to join, and the list scrolled with the wheel and by dragging.
 
 #include "scene/layout_kit.h"
-#include "tests/gui/gui_support.h"
+#include "tests/support/window_fixture.h"
 #include "tests/unit/scene/lobby_fixture.h"
 
 namespace vd::sdl {
@@ -10,19 +10,12 @@ namespace {
 
 using namespace gui;
 
-class LobbyOnScreen : public vd::test::LobbyFixture {
+class LobbyOnScreen : public InWindow<vd::test::LobbyFixture> {
 protected:
-    void SetUp() override {
-        if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
-        WindowOptions options;
-        options.title = "lobby window test";
-        window = std::make_unique<Window>(options);
-        ASSERT_TRUE(window->ok()) << window->error();
-        LobbyFixture::SetUp();
+    void Arrange() override {
         objects().loginScreen->SetActive(false);  // signed in
         window->Draw(ludo->root());
     }
-    void TearDown() override { ludo.reset(); }
 
     Vec2 WorldOf(GameObject& o) { return o.position(); }
     Vec2 PlayOf(int slot) { return Slot(slot).Find("play")->position(); }
@@ -52,8 +45,6 @@ protected:
         wire->Event("GetDocuments", vd::test::LobbyClosing(kLobbySlots));
         Frame();
     }
-
-    std::unique_ptr<Window> window;
 };
 
 #define EXPECT_PALETTE(pixel, colour) \

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "scene/layout_kit.h"
-#include "tests/gui/gui_support.h"
+#include "tests/support/window_fixture.h"
 #include "tests/unit/scene/ludo_fixture.h"
 
 namespace vd::sdl {
@@ -13,24 +13,16 @@ namespace {
 using namespace gui;
 
 // The scene comes from the unit tests' fixture; this test adds the window around it.
-class LoginOnScreen : public vd::test::LudoFixture {
+class LoginOnScreen : public InWindow<vd::test::LudoFixture> {
 protected:
-    void SetUp() override {
-        if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
-        WindowOptions options;
-        options.title = "sign-in window test";
-        window = std::make_unique<Window>(options);
-        ASSERT_TRUE(window->ok()) << window->error();
+    void Arrange() override {
         Start();
         wire->Up();
         Frame();
         ASSERT_TRUE(objects().loginScreen->activeSelf());
     }
-    void TearDown() override { ludo.reset(); }
     Vec2 WorldOf(std::string_view name) { return ludo->root().FindDescendant(name)->position(); }
     void Poll() { window->PollEvents(ludo->root(), ludo->events()); }
-
-    std::unique_ptr<Window> window;
 };
 
 #define EXPECT_PALETTE(pixel, colour) \

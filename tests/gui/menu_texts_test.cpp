@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "scene/layout_kit.h"
-#include "tests/gui/gui_support.h"
+#include "tests/support/window_fixture.h"
 #include "tests/unit/scene/ludo_fixture.h"
 
 namespace vd::sdl {
@@ -16,18 +16,13 @@ namespace {
 
 using namespace gui;
 
-class MenuTexts : public vd::test::LudoFixture {
+// The window brings up the font library.
+class MenuTexts : public InWindow<vd::test::LudoFixture> {
 protected:
-    void SetUp() override {
-        if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
-        window = std::make_unique<Window>(WindowOptions{});  // brings up the font library
-        ASSERT_TRUE(window->ok()) << window->error();
-        Start();
-    }
+    void Arrange() override { Start(); }
     void TearDown() override {
         for (auto& [size, font] : fonts)
             if (font) TTF_CloseFont(font);
-        ludo.reset();
     }
 
     TTF_Font* Font(int size) {
@@ -60,7 +55,6 @@ protected:
         for (const auto& child : o.children()) ExpectFits(*child);
     }
 
-    std::unique_ptr<Window> window;
     std::vector<std::pair<int, TTF_Font*>> fonts;
 };
 

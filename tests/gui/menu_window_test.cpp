@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "scene/layout_kit.h"
-#include "tests/gui/gui_support.h"
+#include "tests/support/window_fixture.h"
 #include "tests/unit/scene/ludo_fixture.h"
 
 namespace vd::sdl {
@@ -13,23 +13,15 @@ namespace {
 
 using namespace gui;
 
-class MenuOnScreen : public vd::test::LudoFixture {
+class MenuOnScreen : public InWindow<vd::test::LudoFixture> {
 protected:
-    void SetUp() override {
-        if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
-        WindowOptions options;
-        options.title = "menu window test";
-        window = std::make_unique<Window>(options);
-        ASSERT_TRUE(window->ok()) << window->error();
+    void Arrange() override {
         Start();
         wire->Up();
         Frame();
         objects().loginScreen->SetActive(false);  // signed in: the home screen is up
         objects().loadingImg->SetActive(false);
     }
-    void TearDown() override { ludo.reset(); }
-
-    std::unique_ptr<Window> window;
 };
 
 bool Near(Rgba px, Color c, int tolerance = 14) {

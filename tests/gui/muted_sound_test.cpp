@@ -19,8 +19,8 @@
 #include "platform/test/fake_transport.h"
 #include "scene/ludo_manager.h"
 #include "scene/roulette_scene.h"
-#include "tests/gui/gui_support.h"
-#include "tests/unit/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/window_fixture.h"
 
 namespace vd::sdl {
 namespace {
@@ -32,19 +32,14 @@ protected:
     void Persist(std::string_view, const Value*) override {}
 };
 
-class SoundOnScreen : public ::testing::Test {
+class SoundOnScreen : public InWindow<> {
 protected:
-    void SetUp() override {
+    void Arrange() override {
         LudoValues::Reset();
-        if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         audio = std::make_unique<SdlAudioDevice>(sounds.path());  // no files: the game's own sounds
         if (!audio->ok()) GTEST_SKIP() << "no audio output, not even SDL's dummy one";
         engine = std::make_unique<EngineContext>(EngineContext{timer.time(), prefs, fake.services, *audio, scenes});
-        WindowOptions options;
-        options.title = "sound window test";
-        window = std::make_unique<Window>(options);
-        ASSERT_TRUE(window->ok()) << window->error();
     }
     void TearDown() override {
         scene.reset();
@@ -89,7 +84,6 @@ protected:
     SceneManager scenes;
     std::unique_ptr<SdlAudioDevice> audio;
     std::unique_ptr<EngineContext> engine;
-    std::unique_ptr<Window> window;
     std::shared_ptr<test::FakeWire> wire = std::make_shared<test::FakeWire>();
     std::unique_ptr<Scene> scene;
 };

@@ -9,7 +9,7 @@
 
 #include "engine/event_system.h"
 #include "scene/layout_kit.h"
-#include "tests/gui/gui_support.h"
+#include "tests/support/window_fixture.h"
 #include "tests/unit/scene/ludo_fixture.h"
 
 namespace vd::sdl {
@@ -63,7 +63,7 @@ TEST_P(RadialFill, ShowsOnlyTheFilledShare) {
         image.sprite = sprite;
     }
     if (c.rounded) o.Add<Rounded>().radius = c.side / 2;  // a disc
-    const auto shot = Capture(canvas);
+    const auto shot = Capture(*window, canvas);
     ASSERT_TRUE(shot);
 
     const Vec2 centre = o.position();
@@ -161,7 +161,7 @@ TEST_F(WindowTest, ASwitchShowsItsStateByItsKnobAndTrack) {
         scene.toggle->Set(c.on);
         scene.toggle->interactable = c.interactable;
         scene.cell->Set(c.on);
-        const auto shot = Capture(scene.canvas);
+        const auto shot = Capture(*window, scene.canvas);
         ASSERT_TRUE(shot);
         const Vec2 knob = Switches::kAt + Vec2{c.on ? 18.0f : -18.0f, 0};
         const Vec2 bare = Switches::kAt + Vec2{c.on ? -22.0f : 22.0f, 0};  // the track the knob left free
@@ -184,23 +184,15 @@ TEST_F(WindowTest, ASwitchShowsItsStateByItsKnobAndTrack) {
 
 // The settings panel's mute switch in the Ludo scene: a tap on it slides the knob across and
 // lights the track.
-class SettingsOnScreen : public vd::test::LudoFixture {
+class SettingsOnScreen : public InWindow<vd::test::LudoFixture> {
 protected:
-    void SetUp() override {
-        if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
-        WindowOptions options;
-        options.title = "settings window test";
-        window = std::make_unique<Window>(options);
-        ASSERT_TRUE(window->ok()) << window->error();
+    void Arrange() override {
         StartLinked();
         objects().loginScreen->SetActive(false);
         ludo->operations().Run("ClickSettings");
         Frame();
         ASSERT_TRUE(objects().settingPanel->activeInHierarchy());
     }
-    void TearDown() override { ludo.reset(); }
-
-    std::unique_ptr<Window> window;
 };
 
 TEST_F(SettingsOnScreen, TheMuteSwitchFlipsUnderATap) {

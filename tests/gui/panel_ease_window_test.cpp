@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "platform/sdl/letterbox.h"
-#include "tests/gui/gui_support.h"
 #include "tests/gui/shown_on_screen.h"
+#include "tests/support/window_fixture.h"
 #include "tests/unit/scene/ludo_fixture.h"
 
 namespace vd::sdl {
@@ -17,18 +17,12 @@ namespace {
 
 using namespace gui;
 
-class PanelEaseOnScreen : public vd::test::LudoFixture {
+class PanelEaseOnScreen : public InWindow<vd::test::LudoFixture> {
 protected:
-    void SetUp() override {
-        if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
-        WindowOptions options;
-        options.title = "panel ease window test";
-        window = std::make_unique<Window>(options);
-        ASSERT_TRUE(window->ok()) << window->error();
+    void Arrange() override {
         StartLinked();
         objects().loginScreen->SetActive(false);  // signed in: the menu
     }
-    void TearDown() override { ludo.reset(); }
 
     // What the display shows of the window at a scene point, once it has drawn a frame.
     Rgba OnScreen(Vec2 scene) {
@@ -53,8 +47,6 @@ protected:
         return shown;
     }
     static bool Same(Rgba a, Rgba b) { return std::abs(a.r - b.r) < 8 && std::abs(a.g - b.g) < 8 && std::abs(a.b - b.b) < 8; }
-
-    std::unique_ptr<Window> window;
 };
 
 TEST_F(PanelEaseOnScreen, APanelClosedByTheBackButtonIsClosedAtOnceAndFadesOutOnScreen) {

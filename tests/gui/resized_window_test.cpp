@@ -9,8 +9,8 @@
 
 #include "engine/event_system.h"
 #include "platform/sdl/letterbox.h"
-#include "tests/gui/gui_support.h"
 #include "tests/gui/shown_on_screen.h"
+#include "tests/support/window_fixture.h"
 
 namespace vd::sdl {
 namespace {

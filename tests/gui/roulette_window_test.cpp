@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "tests/gui/gui_support.h"
+#include "tests/support/window_fixture.h"
 #include "tests/unit/roulette/roulette_fixture.h"
 
 namespace vd::sdl {
@@ -16,15 +16,8 @@ namespace {
 using namespace gui;
 
 // The scene itself comes from the unit tests' fixture; this test adds the window around it.
-class RouletteOnScreen : public vd::test::RouletteFixture {
+class RouletteOnScreen : public InWindow<vd::test::RouletteFixture> {
 protected:
-    void SetUp() override {
-        if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
-        WindowOptions options;
-        options.title = "roulette window test";
-        window = std::make_unique<Window>(options);
-        ASSERT_TRUE(window->ok()) << window->error();
-    }
     Vec2 WorldOf(std::string_view name) { return scene->root().FindDescendant(name)->position(); }
     void Tap(std::string_view name) {
         window->Draw(scene->root());
@@ -37,7 +30,6 @@ protected:
         if (const char* keep = std::getenv("VANDORO_KEEP_SCREENSHOT")) window->Screenshot(scene->root(), keep);
         return shot;
     }
-    std::unique_ptr<Window> window;
 };
 
 float ColourDistance(Rgba a, Rgba b) { return std::hypot(float(a.r - b.r), float(a.g - b.g), float(a.b - b.b)); }

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/style.h"
-#include "gui/gui_support.h"
 #include "platform/desktop/share_panel.h"
 #include "platform/test/recording_devices.h"
+#include "tests/support/window_fixture.h"
 
 namespace vd::sdl {
 namespace {
@@ -32,13 +32,13 @@ TEST_F(SharePanelWindowTest, TheOpenPanelCoversTheSceneAndTakesItsTaps) {
     SharePanel panel(clipboard, urls, [](std::string_view text) { return std::string(text); });
     window->SetOverlay(&panel.root(), &panel.events());
 
-    auto shot = Capture(canvas);
+    auto shot = Capture(*window, canvas);
     ASSERT_TRUE(shot);
     EXPECT_COLOR(At(*shot, {0, 400}), 255, 0, 0);  // closed, the panel draws nothing
 
     std::string answer;
     panel.Open({"Ludo App ", "", ""}, [&](ShareResult r, std::string app) { answer = std::string(ShareResultName(r)) + app; });
-    shot = Capture(canvas);
+    shot = Capture(*window, canvas);
     ASSERT_TRUE(shot);
     EXPECT_COLOR(At(*shot, {0, 400}), 102, 0, 0);  // the shade over the scene
     const Color card = style::palette::kPanel;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "scene/layout_kit.h"
-#include "tests/gui/gui_support.h"
+#include "tests/support/window_fixture.h"
 #include "tests/unit/scene/ludo_fixture.h"
 
 namespace vd::sdl {
@@ -14,14 +14,9 @@ namespace {
 
 using namespace gui;
 
-class InboxOnScreen : public vd::test::LudoFixture {
+class InboxOnScreen : public InWindow<vd::test::LudoFixture> {
 protected:
-    void SetUp() override {
-        if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
-        WindowOptions options;
-        options.title = "inbox window test";
-        window = std::make_unique<Window>(options);
-        ASSERT_TRUE(window->ok()) << window->error();
+    void Arrange() override {
         LudoValues::instance().email = "9876543210@vandoro.test";
         Start();
         wire->Up();
@@ -29,13 +24,10 @@ protected:
         objects().loginScreen->SetActive(false);  // signed in: the home screen is up
         objects().loadingImg->SetActive(false);
     }
-    void TearDown() override { ludo.reset(); }
     Rgba Pixel(Vec2 at) {
         const auto shot = Capture(*window, ludo->root());
         return shot ? At(*shot, at) : Rgba{-1, -1, -1, -1};
     }
-
-    std::unique_ptr<Window> window;
 };
 
 bool IsColour(Rgba px, Color c) {

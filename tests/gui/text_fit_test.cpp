@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/sdl/window.h"
-#include "tests/gui/gui_support.h"
+#include "tests/support/window_fixture.h"
 #include "tests/unit/match/match_fixture.h"
 #include "tests/unit/roulette/roulette_fixture.h"
 

@@ -6,7 +6,7 @@
 #include "core/ludo_values.h"
 #include "platform/desktop/crop_screen.h"
 #include "scene/layout_kit.h"
-#include "tests/gui/gui_support.h"
+#include "tests/support/window_fixture.h"
 #include "tests/unit/scene/ludo_fixture.h"
 
 namespace vd::sdl {
@@ -14,21 +14,15 @@ namespace {
 
 using namespace gui;
 
-class WalletOnScreen : public vd::test::LudoFixture {
+class WalletOnScreen : public InWindow<vd::test::LudoFixture> {
 protected:
-    void SetUp() override {
-        if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
-        WindowOptions options;
-        options.title = "wallet window test";
-        window = std::make_unique<Window>(options);
-        ASSERT_TRUE(window->ok()) << window->error();
+    void Arrange() override {
         Start();
         wire->Up();
         Frame();
         objects().loginScreen->SetActive(false);  // as after a sign-in
         objects().loadingImg->SetActive(false);
     }
-    void TearDown() override { ludo.reset(); }
     Vec2 WorldOf(std::string_view name) { return ludo->root().FindDescendant(name)->position(); }
     void Poll() { window->PollEvents(ludo->root(), ludo->events()); }
     std::string TextOf(std::string_view name) { return ludo->root().FindDescendant(name)->Get<Text>()->text; }
@@ -42,8 +36,6 @@ protected:
             }
         return gold;
     }
-
-    std::unique_ptr<Window> window;
 };
 
 #define EXPECT_PALETTE(pixel, colour) \

@@ -4,8 +4,8 @@
 
 #include "platform/sdl/window.h"
 
-#include "tests/gui/gui_support.h"
 #include "tests/gui/shown_on_screen.h"
+#include "tests/support/window_fixture.h"
 
 #include <SDL.h>
 #include <fcntl.h>

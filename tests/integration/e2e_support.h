@@ -16,8 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/device.h"
-#include "integration/child_process.h"
 #include "net/curl_http.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd::test {
 

@@ -11,8 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "integration/child_process.h"
 #include "integration/e2e_fixture.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd::test {
 namespace {

@@ -14,10 +14,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "integration/child_process.h"
 #include "integration/e2e_fixture.h"
 #include "server/server.h"
 #include "server/store/store.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd::test {
 namespace {

@@ -10,10 +10,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "integration/child_process.h"
 #include "integration/link_harness.h"
 #include "net/curl_http.h"
 #include "net/json.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd::test {
 namespace {

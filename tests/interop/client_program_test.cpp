@@ -15,6 +15,7 @@
 #include "json_text.h"
 #include "net/json.h"
 #include "peer.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd::test {
 namespace {
@@ -61,13 +62,6 @@ void ExpectRecord(const PeerLine& line, const std::vector<std::pair<std::string,
     }
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class ClientProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -76,9 +70,8 @@ protected:
             GTEST_SKIP() << why;
         }
         ASSERT_TRUE(fs::exists(VANDORO_CLIENT_BIN)) << VANDORO_CLIENT_BIN;
-        std::string pattern = (fs::temp_directory_path() / "vandoro-interop-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(temp_.path().empty()) << "no scratch directory";
+        dir_ = temp_.path();
         std::string why;
         ASSERT_TRUE(peer_.Start({}, &why)) << why;
     }
@@ -86,7 +79,6 @@ protected:
     void TearDown() override {
         client_.Kill();
         if (HasFailure() && !dir_.empty()) std::cerr << "client output:\n" << ReadFile(dir_ / "client.log");
-        if (!dir_.empty()) fs::remove_all(dir_);
     }
 
     void StartClient(std::vector<std::string> args) {
@@ -94,7 +86,7 @@ protected:
         run.argv = {VANDORO_CLIENT_BIN, "--headless", "--data-dir", (dir_ / "data").string(),
                     "--dump-scene", (dir_ / "scene.json").string()};
         run.argv.insert(run.argv.end(), args.begin(), args.end());
-        run.outputFile = (dir_ / "client.log").string();
+        run.out = dir_ / "client.log";
         std::string why;
         ASSERT_TRUE(client_.Start(run, &why)) << why;
     }
@@ -128,6 +120,7 @@ protected:
         ExpectRecord(line, {{"seconds", seconds}});
     }
 
+    TempDir temp_;
     fs::path dir_;
     Peer peer_;
     ChildProcess client_;

@@ -82,7 +82,7 @@ bool Peer::Start(const Options& options, std::string* why) {
                 std::to_string(options.pingInterval),
                 "--ping-timeout",
                 std::to_string(options.pingTimeout)};
-    run.commandPipe = true;
+    run.pipeInput = true;
     run.readLines = true;
     if (!process_.Start(run, why)) return false;
 
@@ -108,12 +108,12 @@ bool Peer::Start(const Options& options, std::string* why) {
 bool Peer::Command(std::string_view line) {
     const auto done = [&](const PeerLine& l) { return l.kind == PeerLine::Kind::Command && l.name == line; };
     const std::size_t before = Lines().size();
-    if (!process_.WriteLine(line)) return false;
+    if (!process_.Send(line)) return false;
     return WaitFor(done, 5s, before).has_value();
 }
 
 bool Peer::Stop() {
-    process_.WriteLine("stop");
+    process_.Send("stop");
     if (process_.WaitExit(10s)) return true;
     process_.Kill();
     return false;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "child_process.h"
+#include "tests/support/child_process.h"
 
 namespace vd::test {
 

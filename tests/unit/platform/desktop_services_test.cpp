@@ -12,11 +12,12 @@
 #include "platform/desktop/gallery_picker.h"
 #include "platform/test/fake_image_codec.h"
 #include "platform/test/recording_devices.h"
-#include "tests/unit/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd {
 namespace {
 
+using test::ReadFile;
 using test::TempDir;
 
 TEST(DesktopDeviceIdentity, OneRandomUuidPerDataDirectoryKeptAcrossRuns) {
@@ -48,7 +49,7 @@ TEST(DesktopDeviceIdentity, UnreadableFileIsReplaced) {
         dir.Write("device-id", text);
         const std::string id = DesktopDeviceIdentity(dir.path()).UniqueIdentifier();
         EXPECT_TRUE(DesktopDeviceIdentity::IsUuid(id)) << text;
-        EXPECT_EQ(TempDir::Read(dir / "device-id"), id + "\n");
+        EXPECT_EQ(ReadFile(dir / "device-id"), id + "\n");
         EXPECT_EQ(DesktopDeviceIdentity(dir.path()).UniqueIdentifier(), id);
     }
     TempDir dir;  // a file written by hand, with a line break, is read back as it is
@@ -60,7 +61,7 @@ TEST(DesktopDeviceIdentity, MissingDataDirectoryIsCreated) {
     TempDir dir;
     const auto nested = dir / "a/b";
     const std::string id = DesktopDeviceIdentity(nested).UniqueIdentifier();
-    EXPECT_EQ(TempDir::Read(nested / "device-id"), id + "\n");
+    EXPECT_EQ(ReadFile(nested / "device-id"), id + "\n");
 }
 
 TEST(FrameQueue, RunsInOrderAndLeavesWorkPostedMeanwhileForTheNextFrame) {
@@ -202,7 +203,7 @@ TEST(DesktopGalleryPicker, DialogAnswerIsReadWithoutBlocking) {
     FrameQueue queue;
     DesktopGalleryPicker picker(queue, "", dialog.string());
     EXPECT_EQ(Pick(picker, queue, "Select a PNG image; rm -rf ~"), "/home/p/My Pictures/a.png");
-    EXPECT_EQ(TempDir::Read(args),
+    EXPECT_EQ(ReadFile(args),
               "--file-selection\n--title=Select a PNG image; rm -rf ~\n--file-filter=image/png | *.png *.PNG\n");
     dir.Write("cancel", "");
     EXPECT_EQ(Pick(picker, queue), "");

@@ -10,7 +10,7 @@
 #include "platform/desktop/crop_screen.h"
 #include "platform/desktop/gallery_picker.h"
 #include "platform/test/fake_image_codec.h"
-#include "tests/unit/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd {
 namespace {

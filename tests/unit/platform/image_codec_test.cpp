@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "platform/test/fake_image_codec.h"
-#include "tests/unit/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "tests/unit/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd {
 namespace {

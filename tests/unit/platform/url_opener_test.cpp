@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "tests/unit/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace vd {
 namespace {
 
 using Argv = std::vector<std::string>;
+using test::ReadFile;
 using test::TempDir;
 using test::WaitUntil;
 
@@ -49,7 +50,7 @@ struct FakeBrowser {
 
     std::vector<std::string> Arguments() const {
         std::vector<std::string> args;
-        std::string text = TempDir::Read(out);
+        std::string text = ReadFile(out);
         for (std::size_t start = 0; start < text.size();) {
             const auto end = text.find('\n', start);
             args.push_back(text.substr(start, end - start));

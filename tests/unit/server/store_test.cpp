@@ -9,7 +9,7 @@
 #include "server/store/ledger.h"
 #include "server/store/money.h"
 #include "server/store/store.h"
-#include "unit/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "unit/server/server_fixture.h"
 
 namespace vd::test {

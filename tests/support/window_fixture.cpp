@@ -1,4 +1,4 @@
-#include "tests/gui/gui_support.h"
+#include "tests/support/window_fixture.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -90,14 +90,6 @@ void Click(int x, int y) {
         e.button.y = y;
         SDL_PushEvent(&e);
     }
-}
-
-void WindowTest::SetUp() {
-    if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
-    WindowOptions options;
-    options.title = "window test";
-    window = std::make_unique<Window>(options);
-    ASSERT_TRUE(window->ok()) << window->error();
 }
 
 std::shared_ptr<Picture> Capture(Window& window, const GameObject& root) {

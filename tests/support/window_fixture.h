@@ -1,7 +1,7 @@
 #pragma once
 // What every test of a real window needs: a virtual display (the program starts its own Xvfb
-// when DISPLAY is unset; without one the window tests skip), a window per test, a screenshot
-// read back as pixels, and taps and key presses pushed as SDL events.
+// when DISPLAY is unset; without one the window tests skip), a window per test (InWindow), a
+// screenshot read back as pixels, and taps and key presses pushed as SDL events.
 
 #include <SDL.h>
 
@@ -39,13 +39,32 @@ inline void Push(SDL_Event e) { SDL_PushEvent(&e); }
 // The window's picture of `root` after drawing it, through the PNG screenshot path.
 std::shared_ptr<Picture> Capture(Window& window, const GameObject& root);
 
-class WindowTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    std::shared_ptr<Picture> Capture(const GameObject& root) { return gui::Capture(*window, root); }
-
+// Holds the test's window. A base of its own, named before the scene's fixture, so that the
+// window is made before the scene and outlives it.
+struct WindowHolder {
     std::unique_ptr<Window> window;
 };
+
+// A real window over the fixture `Base` (a scene's test fixture, or none). SetUp skips the
+// test without a display, opens `window` titled by the test suite, runs Base's SetUp and then
+// Arrange(), where a test puts its scene in the state it needs.
+template <class Base = ::testing::Test>
+class InWindow : protected WindowHolder, public Base {
+protected:
+    void SetUp() override {
+        if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
+        WindowOptions options;
+        options.title = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+        window = std::make_unique<Window>(options);
+        ASSERT_TRUE(window->ok()) << window->error();
+        Base::SetUp();
+        if (this->HasFatalFailure() || this->IsSkipped()) return;
+        Arrange();
+    }
+    virtual void Arrange() {}
+};
+
+using WindowTest = InWindow<>;
 
 }  // namespace vd::sdl::gui
 
