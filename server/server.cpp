@@ -15,6 +15,7 @@
 #include "server/areas/rooms.h"
 #include "server/areas/wallet.h"
 #include "server/areas/roulette.h"
+#include "server/match/tables.h"
 
 namespace vd::server {
 namespace {
@@ -83,7 +84,9 @@ bool Server::OpenStore(std::string* error) {
         std::filesystem::create_directories(options_.dataDir, ec);
         path = (std::filesystem::path(options_.dataDir) / kServerStoreFile).string();
     }
-    return store_.Open(path, error);
+    if (!store_.Open(path, error)) return false;
+    RefundWhatAStopLeft(services_);  // no stop may keep a fee: see match/tables.h
+    return true;
 }
 
 bool Server::Start(std::string* error) {

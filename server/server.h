@@ -66,7 +66,8 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Opens the store (when not yet open), then listens.
+    // Opens the store (when not yet open; a fresh open first refunds whatever a stop left holding
+    // entry fees), then listens.
     bool Start(std::string* error = nullptr);
     void Stop();
     std::uint16_t port() const { return transport_.port(); }

@@ -8,6 +8,7 @@
 #include "server/transport/field_rules.h"
 #include "server/transport/json_writer.h"
 #include "server/match/tables.h"
+#include "server/store/match_book.h"
 #include "server/store/tournament_store.h"
 
 namespace vd::server {
@@ -15,6 +16,12 @@ namespace {
 
 std::string Reference(std::string_view tournamentId, std::int64_t startAt) {
     return std::string(tournamentId) + "@" + std::to_string(startAt);
+}
+
+std::vector<BookedEntry> Booked(const std::vector<TournamentEntry>& entries) {
+    std::vector<BookedEntry> out;
+    for (const auto& e : entries) out.push_back({e.accountId, e.email, e.paid});
+    return out;
 }
 
 std::vector<PaidSeat> Seats(const std::vector<TournamentEntry>& entries) {
@@ -193,6 +200,7 @@ void Lobby::Tick() {
 void Lobby::Start(const TournamentConfig& t, std::int64_t startAt) {
     const auto entries = WaitingEntries(s_.store(), t.id, startAt);
     const std::string reference = Reference(t.id, startAt);
+    const std::int64_t now = s_.Now();
     for (std::size_t first = 0; first < entries.size(); first += static_cast<std::size_t>(t.players)) {
         const std::vector<TournamentEntry> table(entries.begin() + static_cast<std::ptrdiff_t>(first),
                                        entries.begin() + static_cast<std::ptrdiff_t>(std::min(
@@ -214,14 +222,18 @@ void Lobby::Start(const TournamentConfig& t, std::int64_t startAt) {
         request.bots = t.bots;
         for (const auto& e : table)
             if (const auto account = s_.FindAccount(e.email)) request.people.push_back(SeatFor(s_, *account));
-        // Marked seated first, so that a table handed over is never started a second time.
+        // Booked and seated in one step, before the hand-over: the fees are the match's from
+        // here on, and a table handed over is never started a second time.
+        std::optional<std::int64_t> matchId;
         {
             Transaction tx(s_.store());
-            if (!tx.ok() || !MarkEntries(s_.store(), table, "seated") || !tx.Commit()) {
+            if (tx.ok()) matchId = BookMatch(s_.store(), MatchKind::Tournament, reference, t.prizes, Booked(table), now);
+            if (!matchId || !SeatEntries(s_.store(), table, *matchId) || !tx.Commit()) {
                 vd::log::Error("server: tournament " + reference + " could not seat a table; trying again");
                 continue;
             }
         }
+        request.matchId = *matchId;
         HandOverTable(s_, std::move(request), Seats(table), reference, refunded);
     }
 }

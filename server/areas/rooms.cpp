@@ -7,13 +7,12 @@
 #include "server/transport/field_rules.h"
 #include "server/transport/json_writer.h"
 #include "server/match/tables.h"
+#include "server/store/match_book.h"
 #include "server/store/room_store.h"
 #include "server/store/tournament_store.h"
 
 namespace vd::server {
 namespace {
-
-std::string Reference(int number) { return "room " + std::to_string(number); }
 
 // The five-digit number the client drew; nullopt for anything else.
 std::optional<int> RoomNumber(const std::string& text) {
@@ -24,9 +23,15 @@ std::optional<int> RoomNumber(const std::string& text) {
 // The seat's entry and the membership, inside the caller's transaction.
 bool Seat(Services& s, const RoomRow& room, const AccountRecord& account) {
     if (room.entry > 0 &&
-        !s.ChangeBalance({account.id, Purse::Chips, -room.entry, "entry_fee", Reference(room.number)}))
+        !s.ChangeBalance({account.id, Purse::Chips, -room.entry, "entry_fee", RoomReference(room.number)}))
         return false;
     return AddRoomMember(s.store(), room.id, account.id, room.entry, s.Now());
+}
+
+std::vector<BookedEntry> Booked(const std::vector<RoomMember>& members) {
+    std::vector<BookedEntry> out;
+    for (const auto& m : members) out.push_back({m.accountId, m.email, m.paid});
+    return out;
 }
 
 std::vector<PaidSeat> Seats(const std::vector<RoomMember>& members) {
@@ -40,6 +45,9 @@ std::vector<PaidSeat> Seats(const std::vector<RoomMember>& members) {
 void Rooms::Register(Dispatcher& dispatcher) {
     static constexpr EventRow<Rooms> kEvents[] = {
         {"Room", Access::SignedIn, &Rooms::OnRoom},
+        {"RemoveUser", Access::SignedIn, &Rooms::OnLeave},
+        {"JoinSocket", Access::Anyone, &Rooms::OnLeave},
+        {"disconnect", Access::Anyone, &Rooms::OnDisconnect},
     };
     dispatcher.AddTable(*this, kEvents);
 }
@@ -134,11 +142,16 @@ void Rooms::StartRoom(std::int64_t roomId) {
     if (!found) return;
     const RoomRow room = *found;
     const auto members = RoomMembers(s_.store(), roomId);
-    // Marked started first: a room handed over is never handed over again.
+    // Booked and marked started in one step, before the hand-over: the fees are the match's
+    // from here on, and a room handed over is never handed over again.
+    std::optional<std::int64_t> matchId;
     {
         Transaction tx(s_.store());
-        if (!tx.ok() || !SetRoomState(s_.store(), roomId, "started") || !tx.Commit())
-            return vd::log::Error("server: " + Reference(room.number) + " is full but could not be started");
+        if (tx.ok())
+            matchId = BookMatch(s_.store(), MatchKind::Room, RoomReference(room.number), {room.entry * room.seats},
+                                Booked(members), s_.Now());
+        if (!matchId || !StartRoomAs(s_.store(), roomId, *matchId) || !tx.Commit())
+            return vd::log::Error("server: " + RoomReference(room.number) + " is full but could not be started");
     }
     TableRequest request;
     request.kind = TableRequest::Kind::PrivateRoom;
@@ -147,21 +160,64 @@ void Rooms::StartRoom(std::int64_t roomId) {
     request.entry = static_cast<double>(room.entry) / 100;
     request.prizes = {static_cast<double>(room.entry * room.seats) / 100};
     request.bots = false;
+    request.matchId = *matchId;
     for (const auto& m : members)
         if (const auto account = s_.FindAccount(m.email)) request.people.push_back(SeatFor(s_, *account));
-    HandOverTable(s_, std::move(request), Seats(members), Reference(room.number),
+    HandOverTable(s_, std::move(request), Seats(members), RoomReference(room.number),
                   [roomId](Store& store) { return SetRoomState(store, roomId, "closed"); });
 }
 
-void Rooms::Tick() {
-    for (const RoomRow& stale : OpenRoomsBefore(s_.store(), s_.Now() - kRoomLifetimeSeconds)) {
-        const std::int64_t id = stale.id;
-        const int number = stale.number;
-        const auto members = RoomMembers(s_.store(), id);
-        if (RefundEntries(s_, Seats(members), Reference(number),
-                          [roomId = id](Store& store) { return SetRoomState(store, roomId, "closed"); }))
-            vd::log::Info("server: " + Reference(number) + " was not filled in time; closed and refunded");
+void Rooms::OnLeave(const Call& call) {
+    if (call.account.empty()) return;  // the resume asks who it is first
+    const auto account = s_.FindAccount(call.account);
+    if (!account) return;
+    away_.erase(account->email);
+    if (const auto room = OpenRoomOf(s_.store(), account->id))
+        Close(*room, account->email, call.event == "JoinSocket" ? "a player came back after a lapse" : "a player left");
+}
+
+void Rooms::OnDisconnect(const Call& call) {
+    if (call.account.empty()) return;
+    const auto account = s_.FindAccount(call.account);
+    if (account && OpenRoomOf(s_.store(), account->id)) away_[account->email] = s_.Now() + kRoomResumeSeconds;
+}
+
+void Rooms::Close(const RoomRow& room, const std::string& leaver, std::string_view why) {
+    const auto members = RoomMembers(s_.store(), room.id);
+    const std::string note = "Private room " + std::to_string(room.number) + " closed before it filled";
+    if (!RefundEntries(s_, Seats(members), RoomReference(room.number),
+                       [id = room.id](Store& store) { return SetRoomState(store, id, "closed"); }, note))
+        return vd::log::Error("server: " + RoomReference(room.number) + " could not be closed: the store failed");
+    vd::log::Info("server: " + RoomReference(room.number) + " closed and refunded: " + std::string(why));
+    // Whoever still waits at the table goes back to the menu and hears why.
+    for (const RoomMember& m : members) {
+        away_.erase(m.email);
+        if (m.email == leaver) continue;
+        s_.EmitToAccount(m.email, "SocketActive", JsonObject().Text("active", "no").Close());
+        s_.EmitToAccount(m.email, "NoOtherPlayer", "{}");
     }
+}
+
+void Rooms::Tick() {
+    const std::int64_t now = s_.Now();
+    std::vector<std::string> gone;
+    for (auto it = away_.begin(); it != away_.end();) {
+        if (s_.ConnectionOf(it->first)) {
+            it = away_.erase(it);  // back within the window
+        } else if (now >= it->second) {
+            gone.push_back(it->first);
+            it = away_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const std::string& email : gone) {
+        const auto account = s_.FindAccount(email);
+        if (const auto room = account ? OpenRoomOf(s_.store(), account->id) : std::nullopt)
+            Close(*room, email, "a player lost the connection");
+    }
+    for (const RoomRow& stale : OpenRoomsBefore(s_.store(), now - kRoomLifetimeSeconds))
+        Close(stale, {}, "it was not filled in time");
 }
 
 }  // namespace vd::server

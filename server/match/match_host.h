@@ -5,6 +5,7 @@
 //
 // Everything here runs on the transport's io thread, like every other handler of the server.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ struct TableRequest {
     std::vector<double> prizes;    // by rank, paid into the winnings balance
     bool bots = true;              // empty seats take bots
     std::vector<TablePlayer> people;
+    // The match book's row (store/match_book.h) when the caller booked the table together with
+    // the fees it took; 0 when it took none (quick play), and the host books the match itself.
+    std::int64_t matchId = 0;
 };
 
 // Where a player who comes back on a new connection stands.

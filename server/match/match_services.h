@@ -3,6 +3,7 @@
 // store transaction that settles a finished match. The server implements it over its accounts
 // and ledger; tests implement it in memory.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,6 +40,13 @@ public:
     // Keeps a finished match's stream (match_stream.h) for a later export; a failure is
     // logged and changes nothing else.
     virtual void KeepMatchStream(const std::string& matchId, const std::string& stream) {}
+
+    // The number of a new match that took no fees, never given out before: the store's row
+    // where there is a store (nullopt when it failed); services without one count in memory.
+    virtual std::optional<std::int64_t> BookMatch() { return ++booked_; }
+
+private:
+    std::int64_t booked_ = 0;
 };
 
 }  // namespace vd::server

@@ -1,6 +1,7 @@
 #include "server/match/match_store.h"
 
 #include "engine/log.h"
+#include "server/store/match_book.h"
 #include "server/store/match_stream_store.h"
 
 namespace vd::server {
@@ -17,8 +18,17 @@ std::optional<std::map<std::string, Paise>> StoreMatchServices::SettleMatch(cons
                                                                            const std::vector<Prize>& prizes,
                                                                            const std::vector<std::string>& players) {
     std::map<std::string, Paise> cash;
+    const auto booked = MatchIdOf(matchId);
+    if (!booked) {
+        vd::log::Error("match " + matchId + ": not a booked match; nothing is paid");
+        return std::nullopt;
+    }
     Transaction tx(s_.store());
     if (!tx.ok()) return std::nullopt;
+    if (!CloseSettled(s_.store(), *booked, s_.Now())) {
+        vd::log::Error("match " + matchId + ": not playing in the match book; nothing is paid");
+        return std::nullopt;
+    }
     for (const Prize& prize : prizes) {
         const auto account = s_.FindAccount(prize.email);
         if (!account) return std::nullopt;
@@ -33,6 +43,14 @@ std::optional<std::map<std::string, Paise>> StoreMatchServices::SettleMatch(cons
     }
     if (!tx.Commit()) return std::nullopt;
     return cash;
+}
+
+std::optional<std::int64_t> StoreMatchServices::BookMatch() {
+    Transaction tx(s_.store());
+    if (!tx.ok()) return std::nullopt;
+    const auto id = server::BookMatch(s_.store(), MatchKind::Quick, "", {}, {}, s_.Now());
+    if (!id || !tx.Commit()) return std::nullopt;
+    return id;
 }
 
 int StoreMatchServices::PlayedCount(const std::string& email) {

@@ -55,9 +55,15 @@ bool Matches::StartMatch(TableRequest table) {
         if (!paise) return refuse("a prize that is no amount");
         setup.prizes.push_back(*paise);
     }
-    const long long serial = ++serial_;
-    setup.id = "m" + std::to_string(serial);
-    setup.room = table.kind == TableRequest::Kind::PrivateRoom ? table.room : serial;
+    // The match's number comes from the store, so that no restart gives it out again.
+    std::int64_t number = table.matchId;
+    if (!number) {
+        const auto booked = services_.BookMatch();
+        if (!booked) return refuse("the match could not be booked");
+        number = *booked;
+    }
+    setup.id = "m" + std::to_string(number);
+    setup.room = table.kind == TableRequest::Kind::PrivateRoom ? table.room : number;
     for (TablePlayer& p : table.people) {
         MatchSeat s;
         s.connection = p.connection;

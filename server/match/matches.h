@@ -71,7 +71,6 @@ private:
     std::unordered_map<ConnectionId, std::shared_ptr<Match>> seated_;
     // Accounts whose match ended while they were away, oldest first, for one rejoin each.
     std::deque<std::string> endedAway_;
-    long long serial_ = 0;
 };
 
 }  // namespace vd::server

@@ -19,6 +19,8 @@ std::optional<RoomRow> First(Statement& st) {
 
 }  // namespace
 
+std::string RoomReference(int number) { return "room " + std::to_string(number); }
+
 std::optional<RoomRow> OpenRoomByNumber(Store& store, int number) {
     auto st = store.Prepare(std::string(kRoomColumns) + "WHERE number = ?1 AND state = 'open'");
     st.Bind(1, number);
@@ -76,6 +78,18 @@ bool AddRoomMember(Store& store, std::int64_t roomId, std::int64_t accountId, Pa
 bool SetRoomState(Store& store, std::int64_t roomId, std::string_view state) {
     auto st = store.Prepare("UPDATE rooms SET state = ?1 WHERE id = ?2");
     st.Bind(1, state).Bind(2, roomId);
+    return st.Run();
+}
+
+bool StartRoomAs(Store& store, std::int64_t roomId, std::int64_t matchId) {
+    auto st = store.Prepare("UPDATE rooms SET state = 'started', match_id = ?1 WHERE id = ?2 AND state = 'open'");
+    st.Bind(1, matchId).Bind(2, roomId);
+    return st.Run() && store.Changes() == 1;
+}
+
+bool CloseRoomOfMatch(Store& store, std::int64_t matchId) {
+    auto st = store.Prepare("UPDATE rooms SET state = 'closed' WHERE match_id = ?1 AND state = 'started'");
+    st.Bind(1, matchId);
     return st.Run();
 }
 

@@ -27,6 +27,9 @@ struct RoomMember {
     Paise paid = 0;
 };
 
+// "room 12345": what the ledger's entry fees and refunds of a room refer to.
+std::string RoomReference(int number);
+
 std::optional<RoomRow> OpenRoomByNumber(Store& store, int number);
 std::optional<RoomRow> FindRoom(Store& store, std::int64_t roomId);
 // The open room the account sits in, if any.
@@ -41,5 +44,9 @@ std::vector<RoomMember> RoomMembers(Store& store, std::int64_t roomId);
 std::optional<std::int64_t> AddRoom(Store& store, const RoomRow& room, std::int64_t creatorId, std::int64_t now);
 bool AddRoomMember(Store& store, std::int64_t roomId, std::int64_t accountId, Paise entry, std::int64_t now);
 bool SetRoomState(Store& store, std::int64_t roomId, std::string_view state);
+// A full room started as the booked match `matchId`.
+bool StartRoomAs(Store& store, std::int64_t roomId, std::int64_t matchId);
+// The room that started as `matchId` closed (its match refunded); nothing when there is none.
+bool CloseRoomOfMatch(Store& store, std::int64_t matchId);
 
 }  // namespace vd::server

@@ -166,6 +166,29 @@ CREATE TABLE match_streams (
     at INTEGER NOT NULL
 );
 )sql"},
+    // A match is in the book from the moment it holds fees: `source` names what seated it (the
+    // tournament's start "t2@1700000100", the room "room 12345"), `prizes` is its prize table in
+    // paise by rank ("1800,900"), and `state` says whether it paid out or gave the fees back.
+    {"the match book: one row per match with the entries it holds", R"sql(
+CREATE TABLE matches (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    kind TEXT NOT NULL CHECK (kind IN ('tournament', 'room', 'quick')),
+    source TEXT NOT NULL DEFAULT '',
+    prizes TEXT NOT NULL DEFAULT '',
+    state TEXT NOT NULL CHECK (state IN ('playing', 'settled', 'refunded')),
+    started_at INTEGER NOT NULL,
+    ended_at INTEGER
+);
+CREATE INDEX matches_by_state ON matches(state);
+CREATE TABLE match_entries (
+    match_id INTEGER NOT NULL REFERENCES matches(id),
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    entry INTEGER NOT NULL CHECK (entry >= 0),
+    UNIQUE (match_id, account_id)
+);
+ALTER TABLE tournament_entries ADD COLUMN match_id INTEGER REFERENCES matches(id);
+ALTER TABLE rooms ADD COLUMN match_id INTEGER REFERENCES matches(id);
+)sql"},
 };
 
 }  // namespace

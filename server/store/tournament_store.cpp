@@ -67,6 +67,21 @@ bool MarkEntries(Store& store, const std::vector<TournamentEntry>& entries, std:
     return true;
 }
 
+bool SeatEntries(Store& store, const std::vector<TournamentEntry>& entries, std::int64_t matchId) {
+    for (const auto& e : entries) {
+        auto st = store.Prepare("UPDATE tournament_entries SET state = 'seated', match_id = ?1 WHERE id = ?2");
+        st.Bind(1, matchId).Bind(2, e.id);
+        if (!st.Run()) return false;
+    }
+    return true;
+}
+
+bool RefundSeatedEntries(Store& store, std::int64_t matchId) {
+    auto st = store.Prepare("UPDATE tournament_entries SET state = 'refunded' WHERE match_id = ?1 AND state = 'seated'");
+    st.Bind(1, matchId);
+    return st.Run();
+}
+
 bool WaitingForATable(Store& store, std::int64_t accountId) {
     auto st = store.Prepare(
         "SELECT 1 FROM tournament_entries WHERE account_id = ?1 AND state = 'waiting' "

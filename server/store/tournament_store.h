@@ -44,6 +44,10 @@ std::vector<std::pair<std::string, std::int64_t>> DueStarts(Store& store, std::i
 
 // Inside the caller's transaction: marks `entries` 'seated' or 'refunded'.
 bool MarkEntries(Store& store, const std::vector<TournamentEntry>& entries, std::string_view state);
+// Inside the caller's transaction: `entries` seated at the booked match `matchId`.
+bool SeatEntries(Store& store, const std::vector<TournamentEntry>& entries, std::int64_t matchId);
+// Inside the caller's transaction: the entries seated at `matchId` refunded.
+bool RefundSeatedEntries(Store& store, std::int64_t matchId);
 
 // Whether the account already waits for a table: a tournament entry not yet started, or a seat
 // in a private room not yet full.

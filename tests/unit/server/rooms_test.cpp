@@ -162,3 +162,75 @@ TEST_F(RoomsTest, ARoomNotFilledInTimeIsClosedAndRefundedAndAFullOneWithoutAnEng
 
 }  // namespace
 }  // namespace vd::test
+
+namespace vd::test {
+namespace {
+
+// A room that does not fill is closed for everyone, every entry back at once, when one of its
+// players walks away from it in any of the ways a client can.
+TEST_F(RoomsTest, APlayerWhoWalksAwayFromAnUnfilledRoomClosesItForEveryone) {
+    constexpr server::ConnectionId kAshaAgain = 11;
+    struct Case {
+        const char* what;
+        std::function<void(RoomsTest&)> walk;
+        bool closed;
+    } cases[] = {
+        {"leaves by the table's controls", [](RoomsTest& t) { t.Send(kAsha, "RemoveUser", TestObject{}); }, true},
+        {"comes back after a lapse", [](RoomsTest& t) {
+             TestObject r;
+             r.email = Email("9876500001");
+             t.Send(kAsha, "JoinSocket", r);
+         }, true},
+        {"loses the connection for longer than the resume window", [](RoomsTest& t) {
+             t.server->Dispatch(kAsha, "disconnect", "");
+             t.now += server::kRoomResumeSeconds - 1;
+             t.server->Tick();
+             EXPECT_EQ(t.Chips("9876500002"), 4000) << "still within the window";
+             t.now += 2;
+             t.server->Tick();
+         }, true},
+        {"loses the connection and is back within the window", [](RoomsTest& t) {
+             t.server->Dispatch(kAsha, "disconnect", "");
+             t.now += 5;
+             t.SignIn(kAshaAgain, "9876500001");
+             t.now += server::kRoomResumeSeconds;
+             t.server->Tick();
+         }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SignIn(kAsha, "9876500001");
+        Create(kAsha, "12345", "4", "10");
+        JoinRoom(kRavi, "12345");
+        ASSERT_EQ(Answer(kRavi), "yes");
+        sink.sent.clear();
+        c.walk(*this);
+        EXPECT_EQ(Chips("9876500001"), c.closed ? 5000 : 4000);
+        EXPECT_EQ(Chips("9876500002"), c.closed ? 5000 : 4000);
+        JoinRoom(kMeera, "12345");
+        EXPECT_EQ(Answer(kMeera), c.closed ? "no" : "yes");
+        if (c.closed) {
+            // The one still at the table is sent back to the menu and told.
+            EXPECT_EQ(sink.Last(kRavi, "Updated_Chips")->Double("chips"), 50);
+            EXPECT_EQ(sink.Last(kRavi, "SocketActive")->String("active"), "no");
+            EXPECT_FALSE(sink.To(kRavi, "NoOtherPlayer").empty());
+            EXPECT_FALSE(sink.To(kRavi, "NotificationsAlarm").empty());
+            EXPECT_TRUE(sink.To(kAsha, "NoOtherPlayer").empty()) << "the leaver is at its menu already";
+        } else {
+            EXPECT_TRUE(sink.To(kRavi, "SocketActive").empty());
+            Send(kMeera, "RemoveUser", TestObject{});  // closes it for the next case
+        }
+        ExpectLedgerMatchesBalances();
+    }
+    // A leave from a started room is the match's, not the room's.
+    SignIn(kAsha, "9876500001");
+    Create(kAsha, "22222", "2", "10");
+    JoinRoom(kRavi, "22222");
+    ASSERT_EQ(host.tables.size(), 1u);
+    Send(kRavi, "RemoveUser", TestObject{});
+    EXPECT_EQ(Chips("9876500001"), 4000);
+    EXPECT_EQ(Chips("9876500002"), 4000);
+}
+
+}  // namespace
+}  // namespace vd::test
