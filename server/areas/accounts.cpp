@@ -55,7 +55,7 @@ void Accounts::OnUserRegister(const Call& call) {
     const auto username = call.fields.Text("username", kMaxNameBytes);
     const auto password = call.fields.Text("password", 256);
     if (!username || !password) return call.Refuse("bad username or password field");
-    if (!username->empty() || !password->empty()) return LegacyRegister(call);
+    if (!username->empty()) return LegacyRegister(call);
 
     const auto email = call.fields.Text("email", kMaxEmailBytes);
     const auto device = call.fields.Text("deviceID", kMaxDeviceIdBytes);
@@ -65,12 +65,37 @@ void Accounts::OnUserRegister(const Call& call) {
     auto account = s_.FindAccount(*email);
     if (!account) return s_.Emit(call.from, "RegisterAvailable", "{}");
     if (account->deviceId.empty()) {
-        // An account made on the legacy form takes the first device it signs in on.
+        // An account made on the legacy form has no device yet: it is bound only for one who
+        // shows the right to it, not for whoever names its e-mail.
+        if (!MayBind(call, *account, *password)) {
+            call.Refuse("an account without a device is bound only with its password");
+            return s_.Emit(call.from, "VerifyUser", JsonObject().Text("status", "no").Close());
+        }
         if (!SetDevice(s_.store(), account->id, *device)) return call.Refuse("the store failed");
         account->deviceId = *device;
     }
     if (account->deviceId != *device) return s_.Emit(call.from, "OneDeviceOnly", "{}");
     SignIn(call, *account, false);
+}
+
+bool Accounts::MayBind(const Call& call, const AccountRecord& account, std::string_view password) {
+    // The link that made the account on the legacy form is signed in to it already.
+    if (call.account == account.email) return true;
+    if (password.empty()) return false;
+    // Each wrong guess costs a key derivation on the io thread: a few per account at a time.
+    auto& tries = wrongPasswords_[account.id];
+    if (s_.Now() - tries.since >= kPasswordTrySeconds) tries = {s_.Now(), 0};
+    if (tries.count >= kPasswordTries) return false;
+    const auto hash = PasswordHashOf(s_.store(), account.id);
+    if (hash && VerifyPassword(password, *hash)) {
+        wrongPasswords_.erase(account.id);
+        return true;
+    }
+    ++tries.count;
+    if (wrongPasswords_.size() > kPasswordTriesKept) std::erase_if(wrongPasswords_, [&](const auto& entry) {
+        return s_.Now() - entry.second.since >= kPasswordTrySeconds;
+    });
+    return false;
 }
 
 void Accounts::OnRegisterAvailable(const Call& call) {
@@ -110,12 +135,10 @@ std::optional<AccountRecord> Accounts::Create(const Call& call, const NewAccount
         const std::string reference = "account " + std::to_string(*id);
         const Paise bonus = s_.config().account.signup_bonus;
         if (bonus > 0 && !s_.ChangeBalance({*id, Purse::Chips, bonus, "signup_bonus", reference})) return std::nullopt;
-        // The new account names its referrer once, at its creation: one credit per account.
-        if (referrer && !s_.ChangeBalance({referrer->id, Purse::Chips, kReferralCredit, "referral", reference}))
-            return std::nullopt;
+        // The new account names its referrer once, at its creation; the referrer's credit waits
+        // for the new account's first deposit (PayHeldReferral, wallet.h).
         if (!tx.Commit()) return std::nullopt;
     }
-    if (referrer) s_.PushBalance(referrer->email, Purse::Chips);
     return s_.FindAccount(account.email);
 }
 

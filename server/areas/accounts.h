@@ -2,21 +2,32 @@
 // Sign-in and registration. A known number on its own device is signed in ("VerifyUser"), a
 // known number on another device is turned away ("OneDeviceOnly"), an unknown one is asked to
 // register ("RegisterAvailable"). Registering creates the account with the sign-up bonus and a
-// referral code of its own, and credits the referrer it names, once. Signing in binds the
+// referral code of its own, and names the referrer once; the referrer's credit is paid when the
+// new account makes its first deposit (wallet.h), so that made-up accounts earn nothing. Signing in binds the
 // connection to the account (sessions.h); balances are read back with "GetDeposit".
+//
+// An account made on the legacy registration form has no device. A sign-in request binds the
+// device to it only for one who shows the right to the account: the link that registered it
+// (signed in to it already), or a request whose `password` matches the stored hash (at most
+// kPasswordTries wrong ones per account in kPasswordTrySeconds). Anyone else is answered
+// "VerifyUser" with the status "no", and the account stays as it was.
 //
 // On every new connection the client is told the settings it keeps ("Settings") and the
 // current version ("ApkVersion").
+
+#include <unordered_map>
 
 #include "server/transport/dispatch.h"
 #include "server/services.h"
 
 namespace vd::server {
 
-// The chips a referrer receives when a new player registers with their code.
+// The chips a referrer receives when a player who registered with their code first deposits.
 constexpr Paise kReferralCredit = 10 * 100;
 // The house's commission figure announced in "Settings".
 constexpr int kCommissionPercent = 10;
+constexpr int kPasswordTries = 5;
+constexpr std::int64_t kPasswordTrySeconds = 15 * 60;
 
 class Accounts {
 public:
@@ -37,7 +48,17 @@ private:
     // The account with its bonus (and the referrer's credit) in one transaction.
     std::optional<AccountRecord> Create(const Call& call, const NewAccount& account, std::string_view refer);
 
+    // Whether this sign-in may bind its device to the device-less `account`.
+    bool MayBind(const Call& call, const AccountRecord& account, std::string_view password);
+
+    struct WrongPasswords {
+        std::int64_t since = 0;
+        int count = 0;
+    };
+    static constexpr std::size_t kPasswordTriesKept = 10'000;
+
     Services& s_;
+    std::unordered_map<std::int64_t, WrongPasswords> wrongPasswords_;
 };
 
 // The "VerifyUser" record of a signed-in account.

@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "server/transport/field_rules.h"
+#include "server/areas/wallet.h"
 #include "server/store/secrets.h"
 
 namespace vd::server {
@@ -81,6 +82,7 @@ Response Payments::OnPay(const Request& request) {
     if (!token || token->size() != 32) return Refused(400, "This payment link is not valid.");
     const std::string digest = Sha256Hex(*token);
 
+    std::optional<std::string> referrer;
     {
         Transaction tx(s_.store());
         if (!tx.ok()) return Refused(503, "The payment service is busy; please try again.");
@@ -97,10 +99,14 @@ Response Payments::OnPay(const Request& request) {
         use.Bind(1, s_.Now()).Bind(2, digest);
         const std::string reference = "payment " + digest.substr(0, 12);
         if (!use.Run() || s_.store().Changes() != 1 ||
-            !s_.ChangeBalance({fields->account.id, Purse::Chips, fields->amount, "payment", reference}) || !tx.Commit())
+            !s_.ChangeBalance({fields->account.id, Purse::Chips, fields->amount, "payment", reference}))
             return Refused(500, "The payment could not be recorded; nothing was charged.");
+        // A first deposit pays the referrer what was held back for this account.
+        referrer = PayHeldReferral(s_, fields->account.id);
+        if (!referrer || !tx.Commit()) return Refused(500, "The payment could not be recorded; nothing was charged.");
     }
     s_.PushBalance(fields->account.email, Purse::Chips);
+    PushReferralPaid(s_, *referrer);
     vd::log::Info("server: a payment was credited");
     return HtmlPage(200, "Payment received",
                     "<p>&#8377;" + RupeesText(fields->amount) + " was added to your chips. You can return to the game.</p>");

@@ -5,7 +5,9 @@
 #include "engine/log.h"
 #include "server/transport/field_rules.h"
 #include "server/transport/json_writer.h"
+#include "server/areas/accounts.h"
 #include "server/areas/payout_details.h"
+#include "server/store/wallet_store.h"
 
 namespace vd::server {
 namespace {
@@ -106,6 +108,8 @@ void Wallet::OnWithdraw(const Call& call) {
     const auto amount = WholeRupees(*amountText);
     if (!amount) return AnswerWithdraw(call, "Enter a whole number of rupees", account->cash);
     if (*amount < kMinimumWithdrawal) return AnswerWithdraw(call, "Minimum is 5 Rupees", account->cash);
+    // Money only leaves an account that has paid money in: made-up accounts hold nothing to take.
+    if (!HasDeposited(s_.store(), account->id)) return AnswerWithdraw(call, kNoDepositYet, account->cash);
     if (*amount > account->cash) return AnswerWithdraw(call, "Cash not available", account->cash);
 
     // The payout goes to the detail the profile holds; the request must name the same one.
@@ -119,19 +123,13 @@ void Wallet::OnWithdraw(const Call& call) {
     {
         Transaction tx(s_.store());
         if (!tx.ok()) return AnswerWithdraw(call, "The wallet is busy; please try again", account->cash);
-        auto payout = s_.store().Prepare(
-            "INSERT INTO payouts (account_id, amount, method, detail, state, created_at) "
-            "VALUES (?1, ?2, ?3, ?4, 'pending', ?5)");
-        payout.Bind(1, account->id).Bind(2, *amount).Bind(3, method->wType).Bind(4, stored).Bind(5, s_.Now());
-        if (!payout.Run()) return AnswerWithdraw(call, "The withdrawal could not be recorded", account->cash);
-        const std::int64_t payoutId = s_.store().LastInsertId();
-        const std::string reference = "payout " + std::to_string(payoutId);
+        const auto payout = AddPendingPayout(s_.store(), account->id, *amount, method->wType, stored, s_.Now());
+        if (!payout) return AnswerWithdraw(call, "The withdrawal could not be recorded", account->cash);
+        const std::string reference = "payout " + std::to_string(*payout);
         // Refused when the winnings no longer cover it: then nothing of this stays.
         after = s_.ChangeBalance({account->id, Purse::Cash, -*amount, "withdrawal", reference});
         if (!after) return AnswerWithdraw(call, "Cash not available", account->cash);
-        auto link = s_.store().Prepare("UPDATE payouts SET ledger_id = ?1 WHERE id = ?2");
-        link.Bind(1, s_.store().LastInsertId()).Bind(2, payoutId);
-        if (!link.Run() || !tx.Commit())
+        if (!LinkPayoutToLedger(s_.store(), *payout, s_.store().LastInsertId()) || !tx.Commit())
             return AnswerWithdraw(call, "The withdrawal could not be recorded", account->cash);
     }
     vd::log::Info("server: a withdrawal was recorded as a pending payout");
@@ -145,53 +143,68 @@ void Wallet::OnGetHistory(const Call& call) {
     if (!no || no->empty() || !Digits(*no, no->size())) return call.Refuse("bad no field");
     const std::int64_t offset = std::stoll(*no);
 
-    auto rows = s_.store().Prepare(
-        "SELECT l.amount, l.reason, l.reference, l.at, COALESCE(p.method, '') FROM ledger l "
-        "LEFT JOIN payouts p ON p.ledger_id = l.id WHERE l.account_id = ?1 ORDER BY l.id DESC LIMIT ?2 OFFSET ?3");
-    rows.Bind(1, account->id).Bind(2, kHistoryPage).Bind(3, offset);
+    const auto rows = HistoryPage(s_.store(), account->id, kHistoryPage, offset);
+    if (!rows) return call.Refuse("the store failed");
     std::int64_t index = offset;
-    while (rows.Next()) {
-        const std::string reason = rows.Text(1);
+    for (const HistoryRow& row : *rows) {
         s_.Emit(call.from, "GetHistory",
                 JsonObject()
                     .Text("status", "yes")
                     .Int("no", index++)
-                    .Text("date", DateOf(rows.Int(3)))
-                    .Text("method", MethodOf(reason, rows.Text(4)))
-                    .Text("amount", SignedRupees(rows.Int(0)))
-                    .Text("game_name", GameOf(s_.config(), reason, rows.Text(2)))
+                    .Text("date", DateOf(row.at))
+                    .Text("method", MethodOf(row.reason, row.payoutMethod))
+                    .Text("amount", SignedRupees(row.amount))
+                    .Text("game_name", GameOf(s_.config(), row.reason, row.reference))
                     .Close());
     }
-    if (rows.failed()) return call.Refuse("the store failed");
-    if (index == offset) s_.Emit(call.from, "GetHistory", JsonObject().Text("status", "no").Close());
+    if (rows->empty()) s_.Emit(call.from, "GetHistory", JsonObject().Text("status", "no").Close());
 }
 
 void Wallet::OnReferCommission(const Call& call) {
     const auto account = s_.FindAccount(call.account);
     if (!account) return call.Refuse("the account is gone");
     // The client's own figure is not what is paid: the server works it out from the balance.
-    auto referrer = s_.store().Prepare(
-        "SELECT r.id, r.email FROM accounts a JOIN accounts r ON r.id = a.referred_by WHERE a.id = ?1 "
-        "AND NOT EXISTS (SELECT 1 FROM referral_commissions c WHERE c.account_id = a.id)");
-    referrer.Bind(1, account->id);
-    if (!referrer.Next()) return;  // nobody referred this player, or the commission was paid
-    const std::int64_t referrerId = referrer.Int(0);
-    const std::string referrerEmail = referrer.Text(1);
+    const auto referrer = ReferrerAwaitingCommission(s_.store(), account->id);
+    if (!referrer) return;  // nobody referred this player, or the commission was reported
     const Paise commission = account->chips * kReferralCommissionPercent / 100;
     if (commission <= 0) return;
+    // Held back until the referred account pays money in (PayHeldReferral).
+    const bool payNow = HasDeposited(s_.store(), account->id);
     {
         Transaction tx(s_.store());
         if (!tx.ok()) return call.Refuse("the store is busy");
-        auto mark = s_.store().Prepare(
-            "INSERT INTO referral_commissions (account_id, referrer_id, amount, at) VALUES (?1, ?2, ?3, ?4)");
-        mark.Bind(1, account->id).Bind(2, referrerId).Bind(3, commission).Bind(4, s_.Now());
-        const std::string reference = "account " + std::to_string(account->id);
-        if (!mark.Run() ||
-            !s_.ChangeBalance({referrerId, Purse::Cash, commission, "referral_commission", reference}) || !tx.Commit())
+        const std::string reference = ReferralReference(account->id);
+        if (!RecordCommission(s_.store(), account->id, referrer->id, commission, payNow, s_.Now()) ||
+            (payNow && !s_.ChangeBalance({referrer->id, Purse::Cash, commission, "referral_commission", reference})) ||
+            !tx.Commit())
             return call.Refuse("the commission could not be recorded");
     }
-    if (const auto paid = s_.FindAccount(referrerEmail))
-        s_.EmitToAccount(referrerEmail, "UpdateCash", JsonObject().Money("cash", paid->cash).Close());
+    if (!payNow) return;
+    if (const auto paid = s_.FindAccount(referrer->email))
+        s_.EmitToAccount(referrer->email, "UpdateCash", JsonObject().Money("cash", paid->cash).Close());
+}
+
+std::string ReferralReference(std::int64_t accountId) { return "account " + std::to_string(accountId); }
+
+std::optional<std::string> PayHeldReferral(Services& s, std::int64_t accountId) {
+    const std::string reference = ReferralReference(accountId);
+    const auto held = HeldReferralOf(s.store(), accountId, reference);
+    if (!held || (!held->creditDue && held->commission == 0)) return std::string();
+    const std::int64_t referrer = held->referrer.id;
+    if (held->creditDue && !s.ChangeBalance({referrer, Purse::Chips, kReferralCredit, "referral", reference}))
+        return std::nullopt;
+    if (held->commission > 0 &&
+        (!MarkCommissionPaid(s.store(), accountId, s.Now()) ||
+         !s.ChangeBalance({referrer, Purse::Cash, held->commission, "referral_commission", reference})))
+        return std::nullopt;
+    return held->referrer.email;
+}
+
+void PushReferralPaid(Services& s, std::string_view referrerEmail) {
+    if (referrerEmail.empty()) return;
+    s.PushBalance(referrerEmail, Purse::Chips);
+    if (const auto paid = s.FindAccount(referrerEmail))
+        s.EmitToAccount(referrerEmail, "UpdateCash", JsonObject().Money("cash", paid->cash).Close());
 }
 
 }  // namespace vd::server

@@ -85,6 +85,13 @@ bool SetDevice(Store& store, std::int64_t accountId, std::string_view deviceId) 
     return st.Run();
 }
 
+std::optional<std::string> PasswordHashOf(Store& store, std::int64_t accountId) {
+    auto st = store.Prepare("SELECT password_hash FROM accounts WHERE id = ?1 AND password_hash != ''");
+    st.Bind(1, accountId);
+    if (!st.Next()) return std::nullopt;
+    return st.Text(0);
+}
+
 bool SetAvatar(Store& store, std::int64_t accountId, std::string_view avatar) {
     auto st = store.Prepare("UPDATE accounts SET avatar = ?1 WHERE id = ?2");
     st.Bind(1, avatar).Bind(2, accountId);

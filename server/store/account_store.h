@@ -40,6 +40,8 @@ struct NewAccount {
 std::optional<std::int64_t> CreateAccount(Store& store, const NewAccount& account, std::int64_t now);
 
 bool SetDevice(Store& store, std::int64_t accountId, std::string_view deviceId);
+// The salted hash of a legacy-form account's password; nullopt when it has none.
+std::optional<std::string> PasswordHashOf(Store& store, std::int64_t accountId);
 bool SetAvatar(Store& store, std::int64_t accountId, std::string_view avatar);
 
 }  // namespace vd::server

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,94 @@ TEST_F(MoneyAttack, RouletteClaimsPastWhatTheCreditCouldWinAreRefusedAndTheForge
     EXPECT_EQ(ServerLogLines("GameWin from connection"), 49u) << "one line for each refused claim";
     EXPECT_NE(player.Withdraw("50000", "made@okbank"), "success");
     EXPECT_EQ(player.Balances().second, 1000);
+    ExpectLedgerSumsToBalances();
+}
+
+TEST_F(MoneyAttack, MadeUpAccountsEarnTheirReferrerNothingWithdrawableUntilTheyDeposit) {
+    ASSERT_NO_FATAL_FAILURE(StartServer(""));
+    Scripted referrer(port, "9876500200");
+    const auto me = referrer.Register();
+    ASSERT_TRUE(me);
+    const std::string code = me->String("referral_code");
+    referrer.SetUpi("farm@okbank");
+
+    // Forty scripted sign-ups with the code, each reporting its commission at once.
+    for (int i = 1; i <= 40; ++i) {
+        Scripted made(port, "98765003" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+        ASSERT_TRUE(made.Register(code)) << i;
+        made.Send("ReferCommission", "\"commission\":\"10\"");
+        made.Balances();  // answered after the report was handled
+    }
+    auto [chips, cash] = referrer.Balances();
+    EXPECT_EQ(chips, 50) << "no referral credit for accounts that never paid";
+    EXPECT_EQ(cash, 0) << "no commission either";
+    EXPECT_NE(referrer.Withdraw("100", "farm@okbank"), "success");
+
+    // Two of them pay real money: what was held back for them is paid then, once.
+    ASSERT_TRUE(Deposit(Scripted(port, "9876500301"), 10));
+    ASSERT_TRUE(Deposit(Scripted(port, "9876500302"), 10));
+    ASSERT_TRUE(Deposit(Scripted(port, "9876500302"), 10));
+    std::tie(chips, cash) = referrer.Balances();
+    EXPECT_EQ(chips, 50 + 2 * 10);
+    EXPECT_EQ(cash, 2 * 2.5) << "5 % of each one's fifty chips, as reported";
+    EXPECT_EQ(referrer.Withdraw("5", "farm@okbank"), "Withdrawals open after your first deposit");
+    ASSERT_TRUE(Deposit(referrer, 10));
+    EXPECT_EQ(referrer.Withdraw("5", "farm@okbank"), "success");
+    EXPECT_EQ(referrer.Balances().second, 0);
+    ExpectLedgerSumsToBalances();
+}
+
+TEST_F(MoneyAttack, PairsOfMadeUpAccountsCyclingTheirBonusThroughPrivateRoomsCannotWithdrawIt) {
+    ASSERT_NO_FATAL_FAILURE(StartServer(""));
+    for (int pair = 0; pair < 3; ++pair) {
+        SCOPED_TRACE(pair);
+        Scripted winner(port, "987650040" + std::to_string(pair)), loser(port, "987650041" + std::to_string(pair));
+        ASSERT_TRUE(winner.Register() && loser.Register());
+        const std::string room = std::to_string(41000 + pair);
+        winner.Send("Room", "\"player_count\":\"2\",\"room\":\"" + room +
+                                "\",\"entry\":\"50\",\"prize1\":\"0\",\"prize2\":\"0\",\"prize3\":\"0\","
+                                "\"play_friends\":\"yes\"");
+        ASSERT_TRUE(winner.Await("RoomNotAvailable"));
+        loser.Send("Room", "\"player_count\":\"2\",\"room\":\"" + room + "\",\"play_friends\":\"yes\",\"join\":\"yes\"");
+        ASSERT_TRUE(loser.Await("RoomConnected"));
+        loser.Send("PlayerJoin", "\"name\":\"l\",\"room\":\"" + room + "\",\"avatarStr\":\"\"");
+        loser.Send("RemoveUser");  // one side leaves at once
+        ASSERT_TRUE(winner.link().PlayToGameOver(winner.email(), 30s));
+        EXPECT_EQ(winner.Balances().second, 100) << "the pot is the winner's";
+        winner.SetUpi("pair" + std::to_string(pair) + "@okbank");
+        EXPECT_EQ(winner.Withdraw("100", "pair" + std::to_string(pair) + "@okbank"),
+                  "Withdrawals open after your first deposit");
+        if (pair == 0) {
+            ASSERT_TRUE(Deposit(winner, 20));
+            EXPECT_EQ(winner.Withdraw("100", "pair0@okbank"), "success") << "a real deposit opens withdrawals";
+        }
+    }
+    ExpectLedgerSumsToBalances();
+}
+
+TEST_F(MoneyAttack, AnAccountFromTheLegacyFormIsNotTakenByWhoeverNamesItsEmail) {
+    ASSERT_NO_FATAL_FAILURE(StartServer(""));
+    const std::string email = "asha.rao@mail.test";
+    {
+        SocketPlayer owner(port, 2000);
+        owner.Send("UserRegister", R"({"name":"Asha","username":"asha","email":")" + email +
+                                       R"(","mobile":"9876500500","password":"correct horse"})");
+        const auto made = owner.WaitFor("VerifyUser", 5s);
+        ASSERT_TRUE(made);
+        ASSERT_EQ(net::JsonArgs::Parse(made->data)->String("status"), "yes");
+    }
+    const auto signIn = [&](const std::string& device, const std::string& password) {
+        SocketPlayer link(port, 2000);
+        link.Send("UserRegister", R"({"email":")" + email + R"(","deviceID":")" + device +
+                                      R"(","username":"","password":")" + password + R"("})");
+        const auto answer = link.WaitFor("VerifyUser", 2s);
+        return answer ? net::JsonArgs::Parse(answer->data)->String("status") : "none";
+    };
+    EXPECT_NE(signIn("attacker-phone", ""), "yes") << "knowing the e-mail is not enough";
+    EXPECT_NE(signIn("attacker-phone", "wrong guess"), "yes");
+    EXPECT_EQ(signIn("owner-phone", "correct horse"), "yes") << "the password binds the owner's device";
+    EXPECT_EQ(signIn("owner-phone", ""), "yes") << "which then signs in as every bound device does";
+    EXPECT_NE(signIn("attacker-phone", "correct horse"), "yes") << "and is the only one";
     ExpectLedgerSumsToBalances();
 }
 

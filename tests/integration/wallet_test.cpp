@@ -1,8 +1,9 @@
 // The wallet end to end: a real vandoro client, headless and steered through its script input,
 // against a real vandoro-server on loopback. The player registers, earns a referral commission
-// when a friend registers with their code, adds money through the local payment page (opened
-// through BROWSER, fetched and paid as a browser would), sets a UPI address, has a withdrawal
-// above the winnings refused, withdraws within them, and finds it in the history.
+// once a friend who registered with their code pays money in, adds money through the local
+// payment page (opened through BROWSER, fetched and paid as a browser would), sets a UPI
+// address, has a withdrawal above the winnings refused, withdraws within them, and finds it in
+// the history.
 
 #include <chrono>
 #include <cstdlib>
@@ -70,7 +71,8 @@ TEST_F(WalletEndToEnd, DepositThroughThePaymentPageWithdrawWithinTheWinningsAndS
         30s);
     ASSERT_FALSE(referral.empty()) << client.errors();
 
-    // A friend registers with the code; their first report pays the player 5 % of 200 chips.
+    // A friend registers with the code and reports at once; the 5 % of their 200 chips, and the
+    // referral credit, wait for the friend's first deposit.
     LinkClient friendLink(LoopbackLink(port), {"VerifyUser"});
     friendLink.socket().Connect();
     ASSERT_TRUE(friendLink.WaitFor("connect", 1, 10s));
@@ -86,6 +88,13 @@ TEST_F(WalletEndToEnd, DepositThroughThePaymentPageWithdrawWithinTheWinningsAndS
     report.commission = "10";
     Emit(friendLink.socket(), "ReferCommission", report);
     friendLink.RunFor(200ms);
+    const std::string friendFields = std::string("email=") + kFriend + "%40vandoro.test&amount=20&mobile=" + kFriend;
+    const HttpResult friendPage = Fetch(http, http.Get(base + "/payments?" + friendFields, 5));
+    const std::string friendToken = Match(friendPage.body, R"re(name="token" value="([0-9a-f]{32})")re");
+    ASSERT_FALSE(friendToken.empty()) << friendPage.body;
+    const HttpClient::Form friendPay = {{"email", std::string(kFriend) + "@vandoro.test"}, {"amount", "20"},
+                                        {"mobile", kFriend}, {"token", friendToken}};
+    ASSERT_EQ(Fetch(http, http.PostForm(base + "/payments", friendPay, 5)).status, 200);
     Steer(client, {"call ClickReferEarnBack", "wait-text playerWCashTxt 10"});
 
     // Adding money: the page opens through BROWSER, is fetched and paid as a browser would.

@@ -67,17 +67,23 @@ TEST_F(ServerTest, RegistrationCreatesTheAccountWithItsBonusAndAnswersAsANewUser
     EXPECT_FALSE(log.Contains("9876500001")) << "the log names no account";
 }
 
-TEST_F(ServerTest, AReferralCodeCreditsItsOwnerOnceAndAnUnknownOneIsIgnored) {
+TEST_F(ServerTest, AReferralCodeCreditsItsOwnerOnceAtTheFirstDepositAndAnUnknownOneIsIgnored) {
     Register(kFirst, "9876500001");
     const std::string code = Account("9876500001").referralCode;
 
     Register(kSecond, "9876500002", code);
+    Register(kSecond, "9876500002", code);  // sent again: the account exists, nothing new
+    EXPECT_EQ(Chips("9876500001"), 5000) << "nothing for an account that never paid";
+    sink.sent.clear();
+    ASSERT_TRUE(Deposit("9876500002", 20));
     EXPECT_EQ(Chips("9876500001"), 5000 + server::kReferralCredit);
     EXPECT_EQ(sink.Last(kFirst, "Updated_Chips")->Double("chips"), 60) << "the referrer hears of it at once";
-    Register(kSecond, "9876500002", code);  // sent again: the account exists, no new credit
+    ASSERT_TRUE(Deposit("9876500002", 20));
+    EXPECT_EQ(Chips("9876500001"), 5000 + server::kReferralCredit) << "once";
     Register(3, "9876500003", "NOSUCHCODE");
+    ASSERT_TRUE(Deposit("9876500003", 20));
     EXPECT_EQ(Chips("9876500001"), 5000 + server::kReferralCredit);
-    EXPECT_EQ(Chips("9876500003"), 5000) << "registered all the same";
+    EXPECT_EQ(Chips("9876500003"), 5000 + 2000) << "registered all the same";
     ExpectLedgerMatchesBalances();
 }
 
@@ -183,15 +189,50 @@ TEST_F(ServerTest, TheLegacyFormRegistersOnceAndKeepsOnlyAPasswordHash) {
     EXPECT_TRUE(server::VerifyPassword("secret-pass", st.Text(0)));
     EXPECT_FALSE(server::VerifyPassword("secret-pasS", st.Text(0)));
 
-    // It signs in on the first device it is used on, and that device only.
+    // No device is bound yet: naming the e-mail from another link is not enough to bind one.
     TestObject signIn;
     signIn.email = form.email;
-    signIn.deviceID = "first-phone";
+    signIn.deviceID = "someone-elses-phone";
     Send(3, "UserRegister", signIn);
-    signIn.deviceID = "second-phone";
+    EXPECT_EQ(sink.Last(3, "VerifyUser")->String("status"), "no");
+    EXPECT_EQ(server->services().FindAccount("asha@example.test")->deviceId, "");
+    // The link that registered it binds its device, and that device only signs in afterwards.
+    signIn.deviceID = "first-phone";
+    Send(kFirst, "UserRegister", signIn);
+    EXPECT_EQ(sink.Last(kFirst, "VerifyUser")->String("status"), "yes");
     Send(4, "UserRegister", signIn);
-    EXPECT_THAT(sink.NamesTo(3), ElementsAre("VerifyUser"));
-    EXPECT_THAT(sink.NamesTo(4), ElementsAre("OneDeviceOnly"));
+    EXPECT_EQ(sink.Last(4, "VerifyUser")->String("status"), "yes");
+    signIn.deviceID = "second-phone";
+    Send(5, "UserRegister", signIn);
+    EXPECT_THAT(sink.NamesTo(5), ElementsAre("OneDeviceOnly"));
+}
+
+TEST_F(ServerTest, ALegacyAccountIsBoundByItsPasswordWithAFewWrongGuessesAtATime) {
+    TestObject form;
+    form.name = "Ravi";
+    form.username = "ravi";
+    form.email = "ravi@example.test";
+    form.mobile = "9876500006";
+    form.password = "right-pass";
+    Send(kFirst, "UserRegister", form);
+    server->Dispatch(kFirst, "disconnect", "\"transport close\"");
+
+    const auto signIn = [&](server::ConnectionId from, const char* password) {
+        TestObject r;
+        r.email = form.email;
+        r.deviceID = "phone-" + std::to_string(from);
+        r.password = password;
+        Send(from, "UserRegister", r);
+        const auto answer = sink.Last(from, "VerifyUser");
+        return answer ? answer->String("status") : "none";
+    };
+    for (server::ConnectionId guess = 10; guess < 10 + server::kPasswordTries; ++guess)
+        EXPECT_EQ(signIn(guess, "wrong-pass"), "no");
+    EXPECT_EQ(signIn(20, "right-pass"), "no") << "too many wrong guesses: not even the right one is tried";
+    now += server::kPasswordTrySeconds;
+    EXPECT_EQ(signIn(21, "right-pass"), "yes");
+    EXPECT_EQ(signIn(22, "right-pass"), "none") << "bound to phone-21 now";
+    EXPECT_THAT(sink.NamesTo(22), ElementsAre("OneDeviceOnly"));
 }
 
 TEST_F(ServerTest, SendSmsRecordsThatACodeWentOutButNotTheCode) {

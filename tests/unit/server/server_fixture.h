@@ -115,6 +115,26 @@ public:
     }
     server::Paise Chips(std::string_view mobile) { return Account(mobile).chips; }
 
+    // A deposit as a browser makes it on the payment page: the page, then its form posted back.
+    bool Deposit(std::string_view mobile, int rupees) {
+        const std::string fields = "email=" + std::string(mobile) + "%40vandoro.test&amount=" + std::to_string(rupees) +
+                                   "&mobile=" + std::string(mobile);
+        server::Request page;
+        page.method = "GET";
+        page.path = "/payments";
+        page.query = fields;
+        page.remoteAddress = "127.0.0.1";
+        const auto shown = server->Serve(page);
+        const auto at = shown.body.find("name=\"token\" value=\"");
+        if (shown.status != 200 || at == std::string::npos) return false;
+        server::Request pay = page;
+        pay.method = "POST";
+        pay.query.clear();
+        pay.contentType = "application/x-www-form-urlencoded";
+        pay.body = fields + "&token=" + shown.body.substr(at + 20, 32);
+        return server->Serve(pay).status == 200;
+    }
+
     // Every account's ledger adds up to its balances.
     void ExpectLedgerMatchesBalances() {
         auto& store = server->services().store();

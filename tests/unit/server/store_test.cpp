@@ -109,6 +109,7 @@ TEST_F(ServerTest, TheLedgerSumsToTheBalancesAfterAMixedSequence) {
     server->SetMatchHost(&host);
     Register(1, "9876500001");
     Register(2, "9876500002", Account("9876500001").referralCode);  // bonus and referral
+    ASSERT_TRUE(Deposit("9876500002", 10));                          // which pays the referral
     TestObject join;
     join.tournamentID = "t2";  // a paid tournament of the defaults
     join.email = Email("9876500001");
@@ -130,7 +131,7 @@ TEST_F(ServerTest, TheLedgerSumsToTheBalancesAfterAMixedSequence) {
     server->services().ApplyBalanceChange({Email("9876500002"), Purse::Cash, 1800, "prize", "test"});
     server->services().ApplyBalanceChange({Email("9876500002"), Purse::Cash, -800, "withdrawal", "test"});
     EXPECT_EQ(Chips("9876500001"), 6000);
-    EXPECT_EQ(Chips("9876500002"), 5000);
+    EXPECT_EQ(Chips("9876500002"), 6000);
     EXPECT_EQ(Account("9876500002").cash, 1000);
     ExpectLedgerMatchesBalances();
     EXPECT_EQ(host.tables.size(), 2u);

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "server/areas/accounts.h"
 #include "server/areas/wallet.h"
 #include "unit/server/server_fixture.h"
 
@@ -53,6 +54,9 @@ TEST_F(WalletServerTest, AWithdrawalPassesOnlyWithinTheWinningsToTheProfilesDeta
     Edit(kAsha, "UpiEdit", "asha@okbank");
     Edit(kAsha, "PaytmEdit", "9876500001");
     Pay(kMobile, server::Purse::Cash, 40 * 100, "prize");
+    Send(kAsha, "Withdraw", Withdrawal("10", "UPI", "asha@okbank", ""));
+    EXPECT_EQ(sink.Last(kAsha, "Withdraw")->String("status"), "Withdrawals open after your first deposit");
+    ASSERT_TRUE(Deposit(kMobile, 10));
     const struct {
         const char* what;
         const char* amount;
@@ -107,6 +111,7 @@ TEST_F(WalletServerTest, AWithdrawalPassesOnlyWithinTheWinningsToTheProfilesDeta
 
 TEST_F(WalletServerTest, AMissingDetailOrAForeignIdIsRefused) {
     Pay(kMobile, server::Purse::Cash, 40 * 100, "prize");
+    ASSERT_TRUE(Deposit(kMobile, 10));
     Send(kAsha, "Withdraw", Withdrawal("10", "UPI", "", ""));
     EXPECT_EQ(sink.Last(kAsha, "Withdraw")->String("status"), "UPI details not filled");
 
@@ -122,6 +127,7 @@ TEST_F(WalletServerTest, AMissingDetailOrAForeignIdIsRefused) {
 
 TEST_F(WalletServerTest, TwoWithdrawalsRacingForTheSameWinningsPayOnce) {
     Edit(kAsha, "UpiEdit", "asha@okbank");
+    ASSERT_TRUE(Deposit(kMobile, 10));
     Pay(kMobile, server::Purse::Cash, 30 * 100, "prize");
     SignIn(kAshaAgain, kMobile);  // the same player on a second link
     sink.sent.clear();
@@ -207,6 +213,24 @@ TEST_F(WalletServerTest, TheReferralCommissionIsTheServersFigurePaidOnce) {
     // A player nobody referred pays nothing, however often it asks.
     Send(kAsha, "ReferCommission", claim);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM referral_commissions"), 1);
+    ExpectLedgerMatchesBalances();
+}
+
+TEST_F(WalletServerTest, ACommissionReportedBeforeTheFirstDepositIsHeldUntilIt) {
+    Register(kRavi, "9876500002", Account(kMobile).referralCode);
+    TestObject claim;
+    claim.commission = "5";
+    Send(kRavi, "ReferCommission", claim);
+    EXPECT_EQ(Account(kMobile).cash, 0) << "held back";
+    EXPECT_EQ(Account(kMobile).chips, 5000);
+    ASSERT_TRUE(Deposit("9876500002", 100));
+    EXPECT_EQ(Account(kMobile).cash, 250) << "5 % of the 50 chips it had when it reported";
+    EXPECT_EQ(Account(kMobile).chips, 5000 + server::kReferralCredit);
+    EXPECT_EQ(sink.Last(kAsha, "UpdateCash")->Double("cash"), 2.5);
+    Send(kRavi, "ReferCommission", claim);
+    ASSERT_TRUE(Deposit("9876500002", 100));
+    EXPECT_EQ(Account(kMobile).cash, 250) << "each is paid once";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ledger WHERE reason LIKE 'referral%'"), 2);
     ExpectLedgerMatchesBalances();
 }
 
