@@ -79,15 +79,15 @@ private:
 class MoneyAttack : public EndToEnd {
 protected:
     // Pays `rupees` into the player's chips through the local payment page, as a browser would.
-    bool Deposit(const Scripted& player, int rupees) {
+    bool Deposit(const std::string& mobile, int rupees) {
         net::CurlHttpClient http;
         const std::string base = "http://127.0.0.1:" + std::to_string(port);
         const std::string amount = std::to_string(rupees);
-        const HttpResult page = Fetch(http, http.Get(base + "/payments?email=" + player.mobile() +
-                                                         "%40vandoro.test&amount=" + amount + "&mobile=" + player.mobile(), 5));
+        const HttpResult page = Fetch(http, http.Get(base + "/payments?email=" + mobile + "%40vandoro.test&amount=" +
+                                                         amount + "&mobile=" + mobile, 5));
         const std::string token = Match(page.body, R"re(name="token" value="([0-9a-f]{32})")re");
         if (page.status != 200 || token.empty()) return false;
-        const HttpClient::Form pay = {{"email", player.email()}, {"amount", amount}, {"mobile", player.mobile()},
+        const HttpClient::Form pay = {{"email", mobile + "@vandoro.test"}, {"amount", amount}, {"mobile", mobile},
                                       {"token", token}};
         return Fetch(http, http.PostForm(base + "/payments", pay, 5)).status == 200;
     }
@@ -121,7 +121,7 @@ TEST_F(MoneyAttack, RouletteClaimsPastWhatTheCreditCouldWinAreRefusedAndTheForge
     Scripted player(port, "9876500101");
     ASSERT_TRUE(player.joined());
     ASSERT_TRUE(player.Register());
-    ASSERT_TRUE(Deposit(player, 100)) << "a real deposit, so that only the roulette's rule can refuse";
+    ASSERT_TRUE(Deposit(player.mobile(), 100)) << "a real deposit, so that only the roulette's rule can refuse";
     player.SetUpi("made@okbank");
 
     player.Send("VerifyChips", "\"entryFee\":\"10\"");
@@ -160,14 +160,14 @@ TEST_F(MoneyAttack, MadeUpAccountsEarnTheirReferrerNothingWithdrawableUntilTheyD
     EXPECT_NE(referrer.Withdraw("100", "farm@okbank"), "success");
 
     // Two of them pay real money: what was held back for them is paid then, once.
-    ASSERT_TRUE(Deposit(Scripted(port, "9876500301"), 10));
-    ASSERT_TRUE(Deposit(Scripted(port, "9876500302"), 10));
-    ASSERT_TRUE(Deposit(Scripted(port, "9876500302"), 10));
+    ASSERT_TRUE(Deposit("9876500301", 10));
+    ASSERT_TRUE(Deposit("9876500302", 10));
+    ASSERT_TRUE(Deposit("9876500302", 10));
     std::tie(chips, cash) = referrer.Balances();
     EXPECT_EQ(chips, 50 + 2 * 10);
     EXPECT_EQ(cash, 2 * 2.5) << "5 % of each one's fifty chips, as reported";
     EXPECT_EQ(referrer.Withdraw("5", "farm@okbank"), "Withdrawals open after your first deposit");
-    ASSERT_TRUE(Deposit(referrer, 10));
+    ASSERT_TRUE(Deposit(referrer.mobile(), 10));
     EXPECT_EQ(referrer.Withdraw("5", "farm@okbank"), "success");
     EXPECT_EQ(referrer.Balances().second, 0);
     ExpectLedgerSumsToBalances();
@@ -194,7 +194,7 @@ TEST_F(MoneyAttack, PairsOfMadeUpAccountsCyclingTheirBonusThroughPrivateRoomsCan
         EXPECT_EQ(winner.Withdraw("100", "pair" + std::to_string(pair) + "@okbank"),
                   "Withdrawals open after your first deposit");
         if (pair == 0) {
-            ASSERT_TRUE(Deposit(winner, 20));
+            ASSERT_TRUE(Deposit(winner.mobile(), 20));
             EXPECT_EQ(winner.Withdraw("100", "pair0@okbank"), "success") << "a real deposit opens withdrawals";
         }
     }
