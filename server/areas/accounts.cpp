@@ -168,9 +168,12 @@ void Accounts::OnSendSMS(const Call& call) {
     const auto otp = call.fields.Text("otp", 6);
     if (!mobile || !Digits(*mobile, 10)) return call.Refuse("bad mobile field");
     if (!otp || !Digits(*otp, 6)) return call.Refuse("bad otp field");
-    auto st = s_.store().Prepare("INSERT INTO sms_sent (mobile, at) VALUES (?1, ?2)");
-    st.Bind(1, *mobile).Bind(2, s_.Now());
-    if (!st.Run()) call.Refuse("the store failed");
+    // Anyone may send this: old rows go, and new ones come at a bounded rate.
+    if (!PruneSmsSent(s_.store(), s_.Now() - kSmsRowSeconds)) return call.Refuse("the store failed");
+    if (SmsSentTo(s_.store(), *mobile, s_.Now() - kSmsWindowSeconds) >= kSmsPerMobile)
+        return call.Refuse("too many codes to one number this hour; not recorded");
+    if (SmsSentRows(s_.store()) >= kSmsRowsLimit) return call.Refuse("too many codes recorded today; not recorded");
+    if (!AddSmsSent(s_.store(), *mobile, s_.Now())) call.Refuse("the store failed");
 }
 
 // A new account's first balance request; the account already holds its bonus.

@@ -12,6 +12,11 @@
 // kPasswordTries wrong ones per account in kPasswordTrySeconds). Anyone else is answered
 // "VerifyUser" with the status "no", and the account stays as it was.
 //
+// "SendSMS" keeps that a code went out to a number (never the code). Anyone may send it, so its
+// rows are bounded: they are kept kSmsRowSeconds, at most kSmsPerMobile per number in
+// kSmsWindowSeconds and kSmsRowsLimit in all; past a bound the report is not recorded (one log
+// line), which changes nothing for the player.
+//
 // On every new connection the client is told the settings it keeps ("Settings") and the
 // current version ("ApkVersion").
 
@@ -28,6 +33,10 @@ constexpr Paise kReferralCredit = 10 * 100;
 constexpr int kCommissionPercent = 10;
 constexpr int kPasswordTries = 5;
 constexpr std::int64_t kPasswordTrySeconds = 15 * 60;
+constexpr std::int64_t kSmsRowSeconds = 24 * 60 * 60;
+constexpr std::int64_t kSmsWindowSeconds = 60 * 60;
+constexpr std::int64_t kSmsPerMobile = 10;
+constexpr std::int64_t kSmsRowsLimit = 10'000;
 
 class Accounts {
 public:

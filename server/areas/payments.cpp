@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "server/transport/field_rules.h"
 #include "server/areas/wallet.h"
+#include "server/store/payment_store.h"
 #include "server/store/secrets.h"
 
 namespace vd::server {
@@ -58,11 +59,20 @@ Response Payments::OnPage(const Request& request) {
     const auto fields = form ? ReadFields(s_, *form, why) : std::nullopt;
     if (!fields) return Refused(400, form ? why : "The address is malformed.");
 
+    // Anonymous requests make these rows: old ones go, and new ones come at a bounded rate.
+    if (!PruneOldPaymentTokens(s_.store(), s_.Now()))
+        return Refused(500, "The payment page is unavailable; please try again.");
+    if (PaymentTokensOf(s_.store(), fields->account.id) >= kPaymentPagesPerAccount) {
+        vd::log::Warn("server: a payment page was refused: too many for one account this hour");
+        return Refused(429, "Too many payment pages were opened for this account; please try again in an hour.");
+    }
+    if (PaymentTokens(s_.store()) >= kPaymentTokensLimit) {
+        vd::log::Warn("server: a payment page was refused: too many open payment pages");
+        return Refused(503, "The payment page is busy; please try again later.");
+    }
     const std::string token = RandomHex(16);
-    auto st = s_.store().Prepare(
-        "INSERT INTO payment_tokens (token_hash, account_id, amount, created_at) VALUES (?1, ?2, ?3, ?4)");
-    st.Bind(1, Sha256Hex(token)).Bind(2, fields->account.id).Bind(3, fields->amount).Bind(4, s_.Now());
-    if (!st.Run()) return Refused(500, "The payment page is unavailable; please try again.");
+    if (!AddPaymentToken(s_.store(), Sha256Hex(token), fields->account.id, fields->amount, s_.Now()))
+        return Refused(500, "The payment page is unavailable; please try again.");
 
     const std::string amount = RupeesText(fields->amount);
     std::string body = "<p>Add <strong>&#8377;" + amount + "</strong> to the chips of " +
@@ -86,19 +96,15 @@ Response Payments::OnPay(const Request& request) {
     {
         Transaction tx(s_.store());
         if (!tx.ok()) return Refused(503, "The payment service is busy; please try again.");
-        auto find = s_.store().Prepare(
-            "SELECT account_id, amount, created_at, used_at FROM payment_tokens WHERE token_hash = ?1");
-        find.Bind(1, digest);
-        if (!find.Next()) return Refused(400, "This payment link is not valid.");
-        if (!find.IsNull(3)) return Refused(409, "This payment was already made.");
-        if (find.Int(0) != fields->account.id || find.Int(1) != fields->amount)
+        const auto found = FindPaymentToken(s_.store(), digest);
+        if (!found) return Refused(400, "This payment link is not valid.");
+        if (found->used) return Refused(409, "This payment was already made.");
+        if (found->accountId != fields->account.id || found->amount != fields->amount)
             return Refused(400, "This payment link is not valid.");
-        if (s_.Now() - find.Int(2) > kPaymentTokenSeconds) return Refused(410, "This payment link has expired.");
+        if (s_.Now() - found->createdAt > kPaymentTokenSeconds) return Refused(410, "This payment link has expired.");
 
-        auto use = s_.store().Prepare("UPDATE payment_tokens SET used_at = ?1 WHERE token_hash = ?2 AND used_at IS NULL");
-        use.Bind(1, s_.Now()).Bind(2, digest);
         const std::string reference = "payment " + digest.substr(0, 12);
-        if (!use.Run() || s_.store().Changes() != 1 ||
+        if (!UsePaymentToken(s_.store(), digest, s_.Now()) ||
             !s_.ChangeBalance({fields->account.id, Purse::Chips, fields->amount, "payment", reference}))
             return Refused(500, "The payment could not be recorded; nothing was charged.");
         // A first deposit pays the referrer what was held back for this account.

@@ -3,14 +3,21 @@
 // button; its form posts the same three fields and a one-time token to "POST /payments", which
 // credits the chips in a ledger transaction, pushes "Updated_Chips" to the account's link, and
 // refuses a token that was used before, has expired, or was made for another account or amount.
-// The store keeps only a digest of each token.
+// The store keeps only a digest of each token (payment_store.h).
+//
+// Anyone who knows an account's number can open the page, so its rows are bounded: a token
+// lives an hour and older ones are deleted as new ones are made; one account opens at most
+// kPaymentPagesPerAccount pages in that hour (429 past it), and at most kPaymentTokensLimit
+// tokens live at once (503 past it).
 
+#include "server/store/payment_store.h"
 #include "server/transport/http_forms.h"
 #include "server/services.h"
 
 namespace vd::server {
 
-constexpr int kPaymentTokenSeconds = 60 * 60;
+constexpr std::int64_t kPaymentPagesPerAccount = 20;
+constexpr std::int64_t kPaymentTokensLimit = 10'000;
 constexpr Paise kMaxPayment = 100'000LL * 100;
 
 class Payments {

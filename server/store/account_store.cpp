@@ -98,4 +98,27 @@ bool SetAvatar(Store& store, std::int64_t accountId, std::string_view avatar) {
     return st.Run();
 }
 
+bool AddSmsSent(Store& store, std::string_view mobile, std::int64_t now) {
+    auto st = store.Prepare("INSERT INTO sms_sent (mobile, at) VALUES (?1, ?2)");
+    st.Bind(1, mobile).Bind(2, now);
+    return st.Run();
+}
+
+bool PruneSmsSent(Store& store, std::int64_t before) {
+    auto st = store.Prepare("DELETE FROM sms_sent WHERE at < ?1");
+    st.Bind(1, before);
+    return st.Run();
+}
+
+std::int64_t SmsSentTo(Store& store, std::string_view mobile, std::int64_t since) {
+    auto st = store.Prepare("SELECT COUNT(*) FROM sms_sent WHERE mobile = ?1 AND at > ?2");
+    st.Bind(1, mobile).Bind(2, since);
+    return st.Next() ? st.Int(0) : 0;
+}
+
+std::int64_t SmsSentRows(Store& store) {
+    auto st = store.Prepare("SELECT COUNT(*) FROM sms_sent");
+    return st.Next() ? st.Int(0) : 0;
+}
+
 }  // namespace vd::server

@@ -44,4 +44,12 @@ bool SetDevice(Store& store, std::int64_t accountId, std::string_view deviceId);
 std::optional<std::string> PasswordHashOf(Store& store, std::int64_t accountId);
 bool SetAvatar(Store& store, std::int64_t accountId, std::string_view avatar);
 
+// The record that a sign-in code went out to a number (never the code itself).
+bool AddSmsSent(Store& store, std::string_view mobile, std::int64_t now);
+// Deletes the records made before `before`.
+bool PruneSmsSent(Store& store, std::int64_t before);
+// Records to one number after `since`, and records in all.
+std::int64_t SmsSentTo(Store& store, std::string_view mobile, std::int64_t since);
+std::int64_t SmsSentRows(Store& store);
+
 }  // namespace vd::server

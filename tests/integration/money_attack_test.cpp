@@ -16,6 +16,8 @@
 #include "integration/socket_player.h"
 #include "net/curl_http.h"
 #include "net/json.h"
+#include "server/areas/accounts.h"
+#include "server/areas/payments.h"
 #include "server/server.h"
 #include "server/store/ledger.h"
 #include "server/store/store.h"
@@ -225,6 +227,42 @@ TEST_F(MoneyAttack, AnAccountFromTheLegacyFormIsNotTakenByWhoeverNamesItsEmail) 
     EXPECT_EQ(signIn("owner-phone", ""), "yes") << "which then signs in as every bound device does";
     EXPECT_NE(signIn("attacker-phone", "correct horse"), "yes") << "and is the only one";
     ExpectLedgerSumsToBalances();
+}
+
+TEST_F(MoneyAttack, AnonymousRequestsAddOnlyBoundedRowsToTheStore) {
+    ASSERT_NO_FATAL_FAILURE(StartServer(""));
+    Scripted player(port, "9876500600");
+    ASSERT_TRUE(player.Register());
+    net::CurlHttpClient http;
+    const std::string page = "http://127.0.0.1:" + std::to_string(port) +
+                             "/payments?email=9876500600%40vandoro.test&amount=10&mobile=9876500600";
+    int shown = 0, tooMany = 0;
+    for (int i = 0; i < 300; ++i) {
+        const int status = Fetch(http, http.Get(page, 5)).status;
+        shown += status == 200;
+        tooMany += status == 429;
+    }
+    EXPECT_EQ(shown, server::kPaymentPagesPerAccount);
+    EXPECT_EQ(tooMany, 300 - server::kPaymentPagesPerAccount);
+    SocketPlayer anyone(port, 200);
+    for (int i = 0; i < 300; ++i) anyone.Send("SendSMS", R"({"mobile":"9876500601","otp":"123456"})");
+    for (int i = 0; i < 30; ++i)
+        anyone.Send("SendSMS", R"({"mobile":"98765007)" + std::string(i < 10 ? "0" : "") + std::to_string(i) +
+                                   R"(","otp":"123456"})");
+    // An answer on the same link comes after every report before it was handled.
+    anyone.Send("UserRegister", R"({"email":"9876500799@vandoro.test","deviceID":"d","username":"","password":""})");
+    ASSERT_TRUE(anyone.WaitFor("RegisterAvailable", 10s));
+    ASSERT_EQ(player.Balances().first, 50) << "the server is still answering";
+    ExpectLedgerSumsToBalances();
+
+    server::Store store;
+    ASSERT_TRUE(store.Open((Path("server") / server::kServerStoreFile).string()));
+    const auto count = [&](const char* sql) {
+        auto st = store.Prepare(sql);
+        return st.Next() ? st.Int(0) : -1;
+    };
+    EXPECT_EQ(count("SELECT COUNT(*) FROM payment_tokens"), server::kPaymentPagesPerAccount);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sms_sent"), server::kSmsPerMobile + 30);
 }
 
 }  // namespace

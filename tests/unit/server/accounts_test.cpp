@@ -251,6 +251,34 @@ TEST_F(ServerTest, SendSmsRecordsThatACodeWentOutButNotTheCode) {
     EXPECT_EQ(rows, 1);
 }
 
+TEST_F(ServerTest, SendSmsRowsAreBoundedPerNumberAndDeletedAfterADay) {
+    const auto rows = [&](const char* mobile) {
+        auto st = server->services().store().Prepare("SELECT COUNT(*) FROM sms_sent WHERE mobile = ?1");
+        st.Bind(1, mobile);
+        return st.Next() ? st.Int(0) : -1;
+    };
+    const auto send = [&](const char* mobile) {
+        TestObject sms;
+        sms.mobile = mobile;
+        sms.otp = "123456";
+        Send(kFirst, "SendSMS", sms);
+    };
+    LogLines log;
+    for (int i = 0; i < 3 * server::kSmsPerMobile; ++i) send("9876500001");
+    send("9876500002");
+    EXPECT_EQ(rows("9876500001"), server::kSmsPerMobile);
+    EXPECT_EQ(rows("9876500002"), 1);
+    EXPECT_TRUE(log.Contains("too many codes to one number"));
+    now += server::kSmsWindowSeconds;
+    send("9876500001");
+    EXPECT_EQ(rows("9876500001"), server::kSmsPerMobile + 1) << "a new hour, a new code";
+    now += server::kSmsRowSeconds - server::kSmsWindowSeconds + 1;
+    send("9876500003");
+    EXPECT_EQ(rows("9876500001"), 1) << "the ten a day old are gone, the newer one stays";
+    EXPECT_EQ(rows("9876500002"), 0);
+    EXPECT_EQ(rows("9876500003"), 1);
+}
+
 TEST_F(ServerTest, ANewConnectionHearsTheSettingsAndTheVersion) {
     server->Dispatch(kFirst, "connection", "");
     EXPECT_THAT(sink.NamesTo(kFirst), ElementsAre("Settings", "ApkVersion"));

@@ -140,6 +140,29 @@ TEST_F(PaymentTest, ATamperedOrStaleFormIsRefused) {
         EXPECT_EQ(server->Serve(Get("/payments", query)).status, 400) << query;
 }
 
+TEST_F(PaymentTest, PaymentPagesComeAtABoundedRateAndTheirTokensAreDeletedAfterTheirHour) {
+    const auto tokens = [&] {
+        auto st = server->services().store().Prepare("SELECT COUNT(*) FROM payment_tokens");
+        return st.Next() ? st.Int(0) : -1;
+    };
+    for (int page = 0; page < server::kPaymentPagesPerAccount; ++page) {
+        ASSERT_EQ(server->Serve(Get("/payments", kQuery)).status, 200) << page;
+        now += 60;
+    }
+    LogLines log;
+    EXPECT_EQ(server->Serve(Get("/payments", kQuery)).status, 429);
+    EXPECT_TRUE(log.Contains("too many for one account"));
+    EXPECT_EQ(tokens(), server::kPaymentPagesPerAccount);
+    // The first page's hour has passed: its token goes, and a new page may come.
+    now += server::kPaymentTokenSeconds - server::kPaymentPagesPerAccount * 60 + 1;
+    const std::string form = PageForm(kQuery);
+    EXPECT_EQ(tokens(), server::kPaymentPagesPerAccount);
+    EXPECT_EQ(server->Serve(Post("/payments", form)).status, 200) << "and it pays";
+    now += server::kPaymentTokenSeconds + 1;
+    PageForm(kQuery);
+    EXPECT_EQ(tokens(), 1) << "used or not, every token older than its hour is gone";
+}
+
 TEST_F(PaymentTest, PagesEscapeWhatTheyShow) {
     TestObject form;
     form.name = "<b>Ravi</b>";
