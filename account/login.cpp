@@ -88,7 +88,7 @@ void Login::setLoginObj1Anim(bool chValue) {
     ctx_.scene.loginObj1->SetBool("SetObject1", chValue);
 }
 
-void Login::OnVerifyUserConnected(std::string_view data) {
+void Login::OnVerifyUserConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("VerifyUser", data);
     if (!args) return;
     LudoScene& s = ctx_.scene;
@@ -141,7 +141,7 @@ void Login::OnVerifyUserConnected(std::string_view data) {
     }
 }
 
-void Login::OnUserConnected(std::string_view data) {
+void Login::OnUserConnected(const net::JsonArgs& data) {
     if (!ReadArgs("Server_Started", data)) return;
     // The tournament values of the player record are never assigned: "0" and an empty table.
     const LudoValues& player = LudoValues::instance();
@@ -156,19 +156,19 @@ void Login::OnUserConnected(std::string_view data) {
     Emit(ctx_.socket, "Room", record);
 }
 
-void Login::OnAlreadyRegisterdConnected(std::string_view data) {
+void Login::OnAlreadyRegisterdConnected(const net::JsonArgs& data) {
     if (!ReadArgs("AlreadyRegisterd", data)) return;
     ctx_.scene.statusRegisterTxt->text = "This email is already register.";
     ctx_.scene.alertPanel->SetActive(true);
 }
 
-void Login::OnRegisterAvailableConnected(std::string_view data) {
+void Login::OnRegisterAvailableConnected(const net::JsonArgs& data) {
     if (!ReadArgs("RegisterAvailable", data)) return;
     ctx_.SetLoading(false);
     otp_.newRegisterOTP();
 }
 
-void Login::OnOneDeviceOnlyConnected(std::string_view data) {
+void Login::OnOneDeviceOnlyConnected(const net::JsonArgs& data) {
     if (!ReadArgs("OneDeviceOnly", data)) return;
     ShowShortNotice(ctx_, "One device one account only!");
     ctx_.SetLoading(false);

@@ -31,11 +31,11 @@ public:
     void ClickBackLoginTouch();
     void setLoginObj1Anim(bool chValue);
 
-    void OnVerifyUserConnected(std::string_view data);
-    void OnUserConnected(std::string_view data);  // "Server_Started"
-    void OnAlreadyRegisterdConnected(std::string_view data);
-    void OnRegisterAvailableConnected(std::string_view data);
-    void OnOneDeviceOnlyConnected(std::string_view data);
+    void OnVerifyUserConnected(const net::JsonArgs& data);
+    void OnUserConnected(const net::JsonArgs& data);  // "Server_Started"
+    void OnAlreadyRegisterdConnected(const net::JsonArgs& data);
+    void OnRegisterAvailableConnected(const net::JsonArgs& data);
+    void OnOneDeviceOnlyConnected(const net::JsonArgs& data);
 
 private:
     LudoContext& ctx_;

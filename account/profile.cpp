@@ -69,7 +69,7 @@ void Profile::profileEditSubmit() {
 
 void Profile::profileEditBack() { ctx_.scene.profileEditPanel->SetActive(false); }
 
-void Profile::OnProfileEditConnected(std::string_view data) {
+void Profile::OnProfileEditConnected(const net::JsonArgs& data) {
     const auto args = ReadArgs("ProfileEdit", data);
     if (!args) return;
     const EditTag* t = FindTag(args->String("edit"));

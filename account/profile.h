@@ -21,7 +21,7 @@ public:
     void profileEditSubmit();
     void profileEditBack();
 
-    void OnProfileEditConnected(std::string_view data);
+    void OnProfileEditConnected(const net::JsonArgs& data);
 
 private:
     LudoContext& ctx_;

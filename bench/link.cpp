@@ -31,10 +31,8 @@ void InboundEvent(benchmark::State& state) {
     auto wire = std::make_shared<test::FakeWire>();
     net::Socket socket(std::make_unique<test::FakeTransport>(wire), 20);
     long checksum = 0;
-    socket.On("CLICKOUT", [&checksum](std::string_view data) {
-        const auto args = net::JsonArgs::Parse(data);
-        if (!args) return;
-        checksum += args->Int("seat") + args->Int("dice") + static_cast<long>(args->String("status").size());
+    socket.On("CLICKOUT", [&checksum](const net::JsonArgs& args) {
+        checksum += args.Int("seat") + args.Int("dice") + static_cast<long>(args.String("status").size());
     });
     socket.Connect();
     wire->Up();
@@ -43,8 +41,8 @@ void InboundEvent(benchmark::State& state) {
     for (auto _ : state) {
         // What the network thread does with a frame...
         const auto eio = net::codec::ParseEio(kFrame);
-        auto sio = net::codec::ParseSio(eio->data);
-        wire->queue->Push({net::Inbound::Kind::Event, std::move(sio->name), std::move(sio->data), -1});
+        auto sio = net::codec::ParseSioTree(eio->data);
+        wire->queue->Push({net::Inbound::Kind::Event, std::move(sio->name), std::move(sio->args), -1, sio->bytes});
         // ...and what the frame loop does with it.
         socket.Dispatch(0);
     }
@@ -62,21 +60,21 @@ void BaselineJsonParse(benchmark::State& state) {
 }
 BENCHMARK(BaselineJsonParse);
 
-// The two halves of the inbound path, to show where the time goes.
+// The two halves of the inbound path, to show where the time goes: the network thread's parse
+// and the handler's reads.
 void CodecOnly(benchmark::State& state) {
     for (auto _ : state) {
-        auto sio = net::codec::ParseSio(net::codec::ParseEio(kFrame)->data);
+        auto sio = net::codec::ParseSioTree(net::codec::ParseEio(kFrame)->data);
         benchmark::DoNotOptimize(sio);
     }
 }
 BENCHMARK(CodecOnly);
 
 void ArgsOnly(benchmark::State& state) {
-    const std::string data = net::codec::ParseSio(net::codec::ParseEio(kFrame)->data)->data;
-    for (auto _ : state) {
-        const auto args = net::JsonArgs::Parse(data);
-        benchmark::DoNotOptimize(args->Int("seat") + args->Int("dice") + static_cast<int>(args->String("status").size()));
-    }
+    const auto sio = net::codec::ParseSioTree(net::codec::ParseEio(kFrame)->data);
+    const net::JsonArgs& args = sio->args;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(args.Int("seat") + args.Int("dice") + static_cast<int>(args.String("status").size()));
 }
 BENCHMARK(ArgsOnly);
 

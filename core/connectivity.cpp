@@ -112,7 +112,7 @@ void Connectivity::Lapse() {
     reconnectChe_ = true;
 }
 
-void Connectivity::OnSocketActiveConnected(std::string_view data) {
+void Connectivity::OnSocketActiveConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("SocketActive", data);
     if (!args) return;
     const std::string active = args->String("active");
@@ -145,14 +145,14 @@ void Connectivity::OnSocketActiveConnected(std::string_view data) {
     s.topPanel->SetActive(false);
 }
 
-void Connectivity::OnSaveSocketConnected(std::string_view data) { ReadArgs("SaveSocket", data); }
+void Connectivity::OnSaveSocketConnected(const net::JsonArgs& data) { ReadArgs("SaveSocket", data); }
 
-void Connectivity::OnContinueSocketsConnected(std::string_view data) {
+void Connectivity::OnContinueSocketsConnected(const net::JsonArgs& data) {
     if (!ReadArgs("ContinueSockets", data)) return;
     ctx_.state.previousTime = ctx_.time().Now();
 }
 
-void Connectivity::OnconnectMonogoConnected(std::string_view data) {
+void Connectivity::OnconnectMonogoConnected(const net::JsonArgs& data) {
     if (!ReadArgs("connectMonogo", data)) return;
     // The account check carries the device's identifier, as the sign-in does, so the server
     // can hold it to the same device rule before it trusts the account key.

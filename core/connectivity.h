@@ -43,10 +43,10 @@ public:
     void callContinueSockets();
 
     // Server events.
-    void OnSocketActiveConnected(std::string_view data);
-    void OnSaveSocketConnected(std::string_view data);
-    void OnContinueSocketsConnected(std::string_view data);
-    void OnconnectMonogoConnected(std::string_view data);
+    void OnSocketActiveConnected(const net::JsonArgs& data);
+    void OnSaveSocketConnected(const net::JsonArgs& data);
+    void OnContinueSocketsConnected(const net::JsonArgs& data);
+    void OnconnectMonogoConnected(const net::JsonArgs& data);
 
     std::chrono::system_clock::duration tsSub() const { return tsSub_; }
     bool reconnectChe() const { return reconnectChe_; }

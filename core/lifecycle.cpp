@@ -125,7 +125,7 @@ void Lifecycle::barChange(float healthValue) {
 
 void Lifecycle::closesocket() { ctx_.socket.Close(); }
 
-void Lifecycle::OnSettingsConnected(std::string_view data) {
+void Lifecycle::OnSettingsConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("Settings", data);
     if (!args) return;
     LudoValues& player = LudoValues::instance();
@@ -133,6 +133,6 @@ void Lifecycle::OnSettingsConnected(std::string_view data) {
     player.upgrade_url = args->String("upgrade_url");
 }
 
-void Lifecycle::OnApkVersionConnected(std::string_view data) { ReadArgs("ApkVersion", data); }
+void Lifecycle::OnApkVersionConnected(const net::JsonArgs& data) { ReadArgs("ApkVersion", data); }
 
 }  // namespace vd

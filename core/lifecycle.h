@@ -42,8 +42,8 @@ public:
     void closesocket();
 
     // Server events.
-    void OnSettingsConnected(std::string_view data);
-    void OnApkVersionConnected(std::string_view data);
+    void OnSettingsConnected(const net::JsonArgs& data);
+    void OnApkVersionConnected(const net::JsonArgs& data);
 
     float loadingCount() const { return loadingCount_; }
 

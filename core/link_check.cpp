@@ -11,10 +11,10 @@ SocketTest::SocketTest(std::unique_ptr<net::Transport> transport, double timeToD
     : socket_(std::move(transport), timeToDropAckSeconds) {}
 
 void SocketTest::Start() {
-    socket_.On("connect", [this](std::string_view) { OnConnect(); });
-    socket_.On("test-event", [](std::string_view data) {
+    socket_.On("connect", [this](const net::JsonArgs&) { OnConnect(); });
+    socket_.On("test-event", [](const net::JsonArgs& data) {
         std::string line = "test-event: ";
-        line += data;
+        line += data.Text();
         log::Info(line);
     });
     socket_.Connect();
@@ -34,9 +34,9 @@ void SocketTest::OnConnect() {
     TestObject third;
     third.test = 1234;
     third.test2 = "test2";
-    socket_.EmitWithAck("test-event3", third.ToJson(), [](std::string_view data) {
+    socket_.EmitWithAck("test-event3", third.ToJson(), [](const net::JsonArgs& data) {
         std::string line = "test-event3 acknowledged: ";
-        line += data;
+        line += data.Text();
         log::Info(line);
     });
 }

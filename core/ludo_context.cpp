@@ -11,15 +11,13 @@ void LudoContext::SetLoading(bool shown) const {
     scene.loadingImg->SetActive(shown);
 }
 
-std::optional<net::JsonArgs> ReadArgs(std::string_view event, std::string_view data) {
-    auto args = net::JsonArgs::Parse(data);
-    if (!args) {
-        std::string line = "event \"";
-        line += event;
-        line += "\": argument is not a JSON object, ignored";
-        log::Warn(line);
-    }
-    return args;
+const net::JsonArgs* ReadArgs(std::string_view event, const net::JsonArgs& data) {
+    if (data.IsObject()) return &data;
+    std::string line = "event \"";
+    line += event;
+    line += "\": argument is not a JSON object, ignored";
+    log::Warn(line);
+    return nullptr;
 }
 
 }  // namespace vd

@@ -6,8 +6,9 @@
 //
 // Rules for every area (core/, match/, lobby/, account/, wallet/, social/):
 //   - Everything runs on the frame loop: handlers, operations, per-frame steps, sequences.
-//   - A handler takes the event's argument as JSON text and reads it through ReadArgs(); an
-//     argument that is not an object logs one line naming the event and ends that handler.
+//   - A handler takes the event's argument as the network thread parsed it and reads it through
+//     ReadArgs(); an argument that is not an object logs one line naming the event and ends
+//     that handler.
 //     Nothing throws out of an area.
 //   - An area owns the fields only it uses. What several areas share lives in LudoState;
 //     a call into another folder's area goes through LudoActions, so no folder depends
@@ -85,7 +86,7 @@ struct LudoContext {
     void SetLoading(bool shown) const;
 };
 
-// The event's argument as an object, or nullopt after one log line naming the event.
-std::optional<net::JsonArgs> ReadArgs(std::string_view event, std::string_view data);
+// The event's argument as an object, or null after one log line naming the event.
+const net::JsonArgs* ReadArgs(std::string_view event, const net::JsonArgs& data);
 
 }  // namespace vd

@@ -79,7 +79,7 @@ void PrivateRooms::ClickJoinRoom() {
     Emit(ctx_.socket, "Room", record);
 }
 
-void PrivateRooms::OnRoomNotAvailableConnected(std::string_view data) {
+void PrivateRooms::OnRoomNotAvailableConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("RoomNotAvailable", data);
     if (!args) return;
     const std::string status = args->String("status");

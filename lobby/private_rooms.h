@@ -31,7 +31,7 @@ public:
     void playNotificationBack();
     void ClickLobbyPrivateTables();
 
-    void OnRoomNotAvailableConnected(std::string_view data);
+    void OnRoomNotAvailableConnected(const net::JsonArgs& data);
 
 private:
     void ShowTab(bool join);

@@ -105,16 +105,16 @@ void TournamentLobby::StayOnThePage() { ShowForTwoSeconds(ctx_, *ctx_.scene.stay
 
 // The server's refusals carry nothing the notice needs; an argument that is no object fails
 // the event as for every handler.
-void TournamentLobby::OnAlreadyJoinedConnected(std::string_view data) {
+void TournamentLobby::OnAlreadyJoinedConnected(const net::JsonArgs& data) {
     if (ReadArgs("AlreadyJoined", data))
         ShowShortNotice(ctx_, "Already you joined!  Only one tournament allowed at a time.");
 }
 
-void TournamentLobby::OnNoOtherPlayerConnected(std::string_view data) {
+void TournamentLobby::OnNoOtherPlayerConnected(const net::JsonArgs& data) {
     if (ReadArgs("NoOtherPlayer", data)) ShowShortNotice(ctx_, "No Opponent Players");
 }
 
-void TournamentLobby::callGetDocuments(std::string_view data) {
+void TournamentLobby::callGetDocuments(const net::JsonArgs& data) {
     auto args = ReadArgs("GetDocuments", data);
     if (!args) return;
     const net::JsonArgs& row = *args;
@@ -122,7 +122,7 @@ void TournamentLobby::callGetDocuments(std::string_view data) {
     const std::string status = row.String("status");
     const std::string running = row.String("running");
 
-    if (status == "yes" && running != "starting") FillSlot(slot, row, data);
+    if (status == "yes" && running != "starting") FillSlot(slot, row, data.Text());
     else if (running == "starting") DriveCountdown(row);
 
     if (status == "complete") {
@@ -251,7 +251,7 @@ void TournamentLobby::buttonCallBack(const std::string& tId, const std::string& 
 }
 
 void TournamentLobby::buttonPrizePool(std::string_view jStr) {
-    auto args = ReadArgs("GetDocuments", jStr);
+    const auto args = net::JsonArgs::Parse(jStr);  // the row's text, kept when it filled the slot
     if (!args) return;
     LudoScene& s = ctx_.scene;
     s.priceDistriPanel->SetActive(true);

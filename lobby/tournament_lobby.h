@@ -40,12 +40,12 @@ public:
     void prizeDisOK();
     void StayOnThePage();
 
-    void OnGetDocumentsConnected(std::string_view data) { callGetDocuments(data); }
-    void OnAlreadyJoinedConnected(std::string_view data);
-    void OnNoOtherPlayerConnected(std::string_view data);
+    void OnGetDocumentsConnected(const net::JsonArgs& data) { callGetDocuments(data); }
+    void OnAlreadyJoinedConnected(const net::JsonArgs& data);
+    void OnNoOtherPlayerConnected(const net::JsonArgs& data);
 
     // One tournament row, one "starting" countdown step or the closing message.
-    void callGetDocuments(std::string_view data);
+    void callGetDocuments(const net::JsonArgs& data);
     // The join attempt behind a slot's "play" button.
     void buttonCallBack(const std::string& tId, const std::string& rStr, const std::string& chJoined2,
                         int EntryAmt);

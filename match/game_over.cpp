@@ -17,20 +17,20 @@ void EmitWithEmail(net::Socket& socket, std::string_view event) {
 
 }  // namespace
 
-void GameOver::OnGameOverDetailConnected(std::string_view data) {
+void GameOver::OnGameOverDetailConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("GameOverDetail", data);
     if (!args) return;
-    winArr.emplace_back(data);
+    winArr.emplace_back(data.Text());
     if (args->Int("seat") == ctx_.state.you) EmitWithEmail(ctx_.socket, "Played");
 }
 
-void GameOver::OnPlayedConnected(std::string_view data) {
+void GameOver::OnPlayedConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("Played", data);
     if (!args) return;
     LudoValues::instance().played = args->Int("playedValue");
 }
 
-void GameOver::OnPlayerEndConnected(std::string_view data) {
+void GameOver::OnPlayerEndConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("PlayerEnd", data);
     if (!args) return;
     const int seat = args->Int("currPlay");
@@ -39,7 +39,7 @@ void GameOver::OnPlayerEndConnected(std::string_view data) {
     (*highlight)->SetActive(false);
 }
 
-void GameOver::OnGameOverConnected(std::string_view data) {
+void GameOver::OnGameOverConnected(const net::JsonArgs& data) {
     if (!ReadArgs("GameOver", data)) return;
     LudoScene& s = ctx_.scene;
     s.GameOverPanel->SetActive(true);

@@ -17,10 +17,10 @@ class GameOver {
 public:
     GameOver(LudoContext& ctx, Seating& seating, Turns& turns) : ctx_(ctx), seating_(seating), turns_(turns) {}
 
-    void OnPlayerEndConnected(std::string_view data);
-    void OnGameOverConnected(std::string_view data);
-    void OnGameOverDetailConnected(std::string_view data);
-    void OnPlayedConnected(std::string_view data);
+    void OnPlayerEndConnected(const net::JsonArgs& data);
+    void OnGameOverConnected(const net::JsonArgs& data);
+    void OnGameOverDetailConnected(const net::JsonArgs& data);
+    void OnPlayedConnected(const net::JsonArgs& data);
 
     // The in-game back button opens the confirmation, whose buttons close it or leave.
     void ClickBackInGame();

@@ -18,7 +18,7 @@ constexpr int kCutSound = 4;
 
 }  // namespace
 
-void Movement::OnMoveDiceConnected(std::string_view data) {
+void Movement::OnMoveDiceConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("MoveDice", data);
     if (!args) return;
     ctx_.actions.soundPlay(kBubbleSound);
@@ -65,7 +65,7 @@ Sequence Movement::ForwardWalk(int r, int end, int seat, int token, int finalSco
     }
 }
 
-void Movement::OnCutDiceConnected(std::string_view data) {
+void Movement::OnCutDiceConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("CutDice", data);
     if (!args) return;
     ctx_.actions.soundPlay(kCutSound);

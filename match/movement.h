@@ -18,8 +18,8 @@ class Movement {
 public:
     Movement(LudoContext& ctx, Board& board) : ctx_(ctx), board_(board) {}
 
-    void OnMoveDiceConnected(std::string_view data);
-    void OnCutDiceConnected(std::string_view data);
+    void OnMoveDiceConnected(const net::JsonArgs& data);
+    void OnCutDiceConnected(const net::JsonArgs& data);
 
     // Walks token `diceSelectValue` of seat `currPlay` forward from route index `startPos`,
     // one cell at least, until it reaches `endPos`; the score text counts up from `lScore` and

@@ -28,7 +28,7 @@ std::optional<SpriteRef> PlayerPicture(const LudoContext& ctx, const net::JsonAr
     return fallback;
 }
 
-void Seating::OnRoomConnected(std::string_view data) {
+void Seating::OnRoomConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("RoomConnected", data);
     if (!args) return;
     const LudoValues& player = LudoValues::instance();
@@ -42,7 +42,7 @@ void Seating::OnRoomConnected(std::string_view data) {
     Emit(ctx_.socket, "PlayerJoin", record);
 }
 
-void Seating::OnYouConnected(std::string_view data) {
+void Seating::OnYouConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("YOU", data);
     if (!args) return;
     // Every player at the table receives every player's "YOU".
@@ -118,7 +118,7 @@ void Seating::setBoardAnim1(int seat) {
     if (Animator* animator = (*highlight)->Get<Animator>()) animator->SetBool("BoardAnim1", true);
 }
 
-void Seating::OnPlayerJoinConnected(std::string_view data) {
+void Seating::OnPlayerJoinConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("PlayerJoin", data);
     if (!args) return;
     LudoScene& s = ctx_.scene;
@@ -153,7 +153,7 @@ bool Seating::StartTurn(std::string_view event, int seat) {
     return true;
 }
 
-void Seating::OnStartPlayConnected(std::string_view data) {
+void Seating::OnStartPlayConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("StartPlay", data);
     if (!args) return;
     LudoScene& s = ctx_.scene;
@@ -164,7 +164,7 @@ void Seating::OnStartPlayConnected(std::string_view data) {
     s.gameStartPanel->SetActive(false);
 }
 
-void Seating::OnStartPlay2Connected(std::string_view data) {
+void Seating::OnStartPlay2Connected(const net::JsonArgs& data) {
     auto args = ReadArgs("StartPlay2", data);
     if (!args) return;
     const int seat = args->Int("currPlay");
@@ -173,7 +173,7 @@ void Seating::OnStartPlay2Connected(std::string_view data) {
     if (seat == ctx_.state.you) ctx_.services().vibrator.Vibrate();
 }
 
-void Seating::OntTimerConnected(std::string_view data) {
+void Seating::OntTimerConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("tTimer", data);
     if (!args) return;
     ctx_.scene.tTimer->text = args->String("tTimer");

@@ -25,12 +25,12 @@ class Seating {
 public:
     Seating(LudoContext& ctx, Board& board) : ctx_(ctx), board_(board) {}
 
-    void OnRoomConnected(std::string_view data);
-    void OnYouConnected(std::string_view data);
-    void OnPlayerJoinConnected(std::string_view data);
-    void OnStartPlayConnected(std::string_view data);
-    void OnStartPlay2Connected(std::string_view data);
-    void OntTimerConnected(std::string_view data);
+    void OnRoomConnected(const net::JsonArgs& data);
+    void OnYouConnected(const net::JsonArgs& data);
+    void OnPlayerJoinConnected(const net::JsonArgs& data);
+    void OnStartPlayConnected(const net::JsonArgs& data);
+    void OnStartPlay2Connected(const net::JsonArgs& data);
+    void OntTimerConnected(const net::JsonArgs& data);
 
     // Saves the corner elements' positions by seat, as the scene placed them.
     void playerSort2();

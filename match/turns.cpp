@@ -99,11 +99,11 @@ void Turns::ClickDiceSelect() {
     Emit(ctx_.socket, "SelectDice", record);
 }
 
-void Turns::OnCLICKConnected(std::string_view data) {
+void Turns::OnCLICKConnected(const net::JsonArgs& data) {
     if (ReadArgs("CLICK", data)) ctx_.actions.soundPlay(kDiceSound);
 }
 
-void Turns::OnCLICKOUTConnected(std::string_view data) {
+void Turns::OnCLICKOUTConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("CLICKOUT", data);
     if (!args) return;
     LudoScene& s = ctx_.scene;
@@ -139,14 +139,14 @@ void Turns::OnCLICKOUTConnected(std::string_view data) {
     }
 }
 
-void Turns::OnDiceInitConnected(std::string_view data) {
+void Turns::OnDiceInitConnected(const net::JsonArgs& data) {
     if (!ReadArgs("DiceInit", data)) return;
     for (int seat = 0; seat < kSeats; ++seat)
         for (GameObject* token : *board_.TokensOf(seat)) SetAnimatorFlag(*token, "HeroAnim", false);
     ctx_.scene.gameStartPanel->SetActive(true);
 }
 
-void Turns::OnSelectDiceEndConnected(std::string_view data) {
+void Turns::OnSelectDiceEndConnected(const net::JsonArgs& data) {
     if (!ReadArgs("SelectDiceEnd", data)) return;
     for (int seat = 0; seat < kSeats; ++seat)
         for (GameObject* token : *board_.TokensOf(seat)) token->SetActive(true);
@@ -154,7 +154,7 @@ void Turns::OnSelectDiceEndConnected(std::string_view data) {
     HideCircles();
 }
 
-void Turns::OnDiceArrangedConnected(std::string_view data) {
+void Turns::OnDiceArrangedConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("DiceArranged", data);
     if (!args) return;
     const int seat = args->Int("seat");
@@ -167,7 +167,7 @@ void Turns::OnDiceArrangedConnected(std::string_view data) {
     }
 }
 
-void Turns::OnSplitDiceConnected(std::string_view data) {
+void Turns::OnSplitDiceConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("SplitDice", data);
     if (!args) return;
     const int seat = args->Int("seat");
@@ -180,14 +180,14 @@ void Turns::OnSplitDiceConnected(std::string_view data) {
     SetAnimatorFlag(*token, "HeroAnim", true);
 }
 
-void Turns::OnDiceHideConnected(std::string_view data) {
+void Turns::OnDiceHideConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("DiceHide", data);
     if (!args) return;
     if (GameObject* token = board_.TokenFor("DiceHide", "seat", args->Int("seat"), args->Int("diceSelectValue")))
         token->SetActive(false);
 }
 
-void Turns::OnNextPlayerConnected(std::string_view data) {
+void Turns::OnNextPlayerConnected(const net::JsonArgs& data) {
     if (!ReadArgs("NextPlayer", data)) return;
     LudoScene& s = ctx_.scene;
     for (int seat = 0; seat < kSeats; ++seat) {
@@ -198,7 +198,7 @@ void Turns::OnNextPlayerConnected(std::string_view data) {
         for (GameObject* face : *faces) face->SetActive(false);
 }
 
-void Turns::OnReButtonEnableConnected(std::string_view data) {
+void Turns::OnReButtonEnableConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("ReButtonEnable", data);
     if (!args) return;
     const int seat = args->Int("currPlay");
@@ -209,8 +209,8 @@ void Turns::OnReButtonEnableConnected(std::string_view data) {
 }
 
 // The server sends these three for its own bookkeeping; the client reads nothing from them.
-void Turns::OnTimeOverConnected(std::string_view data) { ReadArgs("TimeOver", data); }
-void Turns::OnMoveArrowConnected(std::string_view data) { ReadArgs("MoveArrow", data); }
-void Turns::OnDisableConnected(std::string_view data) { ReadArgs("Disable", data); }
+void Turns::OnTimeOverConnected(const net::JsonArgs& data) { ReadArgs("TimeOver", data); }
+void Turns::OnMoveArrowConnected(const net::JsonArgs& data) { ReadArgs("MoveArrow", data); }
+void Turns::OnDisableConnected(const net::JsonArgs& data) { ReadArgs("Disable", data); }
 
 }  // namespace vd

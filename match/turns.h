@@ -28,18 +28,18 @@ public:
     // Every token object: the local player's choice, told by the tapped object's name.
     void ClickDiceSelect();
 
-    void OnCLICKConnected(std::string_view data);
-    void OnCLICKOUTConnected(std::string_view data);
-    void OnDiceInitConnected(std::string_view data);
-    void OnSelectDiceEndConnected(std::string_view data);
-    void OnSplitDiceConnected(std::string_view data);
-    void OnDiceHideConnected(std::string_view data);
-    void OnDiceArrangedConnected(std::string_view data);
-    void OnNextPlayerConnected(std::string_view data);
-    void OnTimeOverConnected(std::string_view data);
-    void OnMoveArrowConnected(std::string_view data);
-    void OnDisableConnected(std::string_view data);
-    void OnReButtonEnableConnected(std::string_view data);
+    void OnCLICKConnected(const net::JsonArgs& data);
+    void OnCLICKOUTConnected(const net::JsonArgs& data);
+    void OnDiceInitConnected(const net::JsonArgs& data);
+    void OnSelectDiceEndConnected(const net::JsonArgs& data);
+    void OnSplitDiceConnected(const net::JsonArgs& data);
+    void OnDiceHideConnected(const net::JsonArgs& data);
+    void OnDiceArrangedConnected(const net::JsonArgs& data);
+    void OnNextPlayerConnected(const net::JsonArgs& data);
+    void OnTimeOverConnected(const net::JsonArgs& data);
+    void OnMoveArrowConnected(const net::JsonArgs& data);
+    void OnDisableConnected(const net::JsonArgs& data);
+    void OnReButtonEnableConnected(const net::JsonArgs& data);
 
     bool selectDiceAnimateChe = false;  // a roll is shown and a token choice is awaited
 

@@ -4,8 +4,9 @@
 // Rules:
 //   - parsing never throws and never reads past the frame; anything malformed is nullopt with
 //     a one-line reason;
-//   - the JSON payload is validated by Boost.JSON's push parser without building a tree, and
-//     the event's argument is then sliced out of the frame as it came, not reserialized;
+//   - for the server, the JSON payload is validated by Boost.JSON's push parser without building
+//     a tree, and the event's argument is then sliced out of the frame as it came, not
+//     reserialized; for the client, it is parsed once into the tree its handlers read;
 //   - only the default namespace and text packets are spoken here: binary packets and other
 //     namespaces are refused;
 //   - a lone surrogate escape, which a sender may write for a string cut inside an emoji,
@@ -14,6 +15,7 @@
 #include "net/codec.h"
 
 #include <boost/json/basic_parser_impl.hpp>
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 
@@ -23,6 +25,7 @@
 #include <string>
 
 #include "net/json.h"
+#include "net/json_tree.h"
 
 namespace vd::net::codec {
 
@@ -186,18 +189,31 @@ std::string_view SecondElement(std::string_view array) {
     return array.substr(begin, end - begin);
 }
 
-std::optional<SioPacket> Fail(std::string* why, const char* reason) {
-    if (why) *why = reason;
-    return std::nullopt;
-}
+// nullopt with the reason, for any of the parsers' results.
+struct Fail {
+    Fail(std::string* why, const char* reason) {
+        if (why) *why = reason;
+    }
+    template <class T>
+    operator std::optional<T>() const { return std::nullopt; }
+};
 
 }  // namespace
 
-std::optional<SioPacket> ParseSio(std::string_view packet, std::string* why) {
+namespace {
+
+// The part of a packet before its JSON: type, namespace and acknowledgement id.
+struct Header {
+    SioType type = SioType::Event;
+    int id = -1;
+    std::string_view payload;
+};
+
+std::optional<Header> ParseHeader(std::string_view packet, std::string* why) {
     if (packet.empty()) return Fail(why, "empty packet");
     const char typeDigit = packet[0];
     if (typeDigit < '0' || typeDigit > '6') return Fail(why, "unknown packet type");
-    SioPacket out;
+    Header out;
     out.type = static_cast<SioType>(typeDigit);
     if (out.type == SioType::BinaryEvent || out.type == SioType::BinaryAck)
         return Fail(why, "binary packets are not supported");
@@ -219,9 +235,25 @@ std::optional<SioPacket> ParseSio(std::string_view packet, std::string* why) {
         out.id = id;
         i = end;
     }
+    out.payload = packet.substr(i);
+    if (out.payload.empty()) {
+        if (out.type == SioType::Event) return Fail(why, "event without payload");
+        if (out.type == SioType::Ack && out.id < 0) return Fail(why, "ack without id");
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<SioPacket> ParseSio(std::string_view packet, std::string* why) {
+    const auto header = ParseHeader(packet, why);
+    if (!header) return std::nullopt;
+    SioPacket out;
+    out.type = header->type;
+    out.id = header->id;
 
     std::string mended;
-    const std::string_view payload = MendLoneSurrogates(packet.substr(i), mended);
+    const std::string_view payload = MendLoneSurrogates(header->payload, mended);
     if (out.type == SioType::Error) {
         if (!payload.empty()) {
             json::error_code ec;
@@ -233,11 +265,7 @@ std::optional<SioPacket> ParseSio(std::string_view packet, std::string* why) {
     }
 
     if (payload.empty()) {
-        if (out.type == SioType::Event) return Fail(why, "event without payload");
-        if (out.type == SioType::Ack) {
-            if (out.id < 0) return Fail(why, "ack without id");
-            out.data = "[]";
-        }
+        if (out.type == SioType::Ack) out.data = "[]";
         return out;
     }
 
@@ -254,6 +282,48 @@ std::optional<SioPacket> ParseSio(std::string_view packet, std::string* why) {
     case SioType::Ack:
         if (out.id < 0) return Fail(why, "ack without id");
         out.data = std::string(payload);
+        break;
+    default:
+        break;  // connect and disconnect carry nothing the link reads
+    }
+    return out;
+}
+
+std::optional<SioTree> ParseSioTree(std::string_view packet, std::string* why) {
+    const auto header = ParseHeader(packet, why);
+    if (!header) return std::nullopt;
+    SioTree out;
+    out.type = header->type;
+    out.id = header->id;
+    out.bytes = header->payload.size();
+    if (header->payload.empty()) {
+        if (out.type == SioType::Ack) out.args = *JsonArgs::ParseValue("[]");
+        return out;
+    }
+
+    std::string mended;
+    const std::string_view payload = MendLoneSurrogates(header->payload, mended);
+    // One block for the whole tree, sized from the text, freed at once when the handlers are done.
+    json::storage_ptr storage = json::make_shared_resource<json::monotonic_resource>(payload.size() * 4 + 256);
+    json::error_code ec;
+    json::value doc = json::parse(json::string_view(payload.data(), payload.size()), ec, std::move(storage));
+    if (ec) return Fail(why, out.type == SioType::Error ? "error payload is not JSON" : "payload is not valid JSON");
+    if (out.type == SioType::Error) {
+        out.args = JsonArgs(std::make_unique<JsonArgs::Impl>(JsonArgs::Impl{std::move(doc)}));
+        return out;
+    }
+    if (!doc.is_array()) return Fail(why, "payload is not a JSON array");
+    json::array& array = doc.get_array();
+
+    switch (out.type) {
+    case SioType::Event:
+        if (array.empty() || !array[0].is_string()) return Fail(why, "event name is not a string");
+        out.name.assign(array[0].get_string().data(), array[0].get_string().size());
+        if (array.size() > 1) out.args = JsonArgs(std::make_unique<JsonArgs::Impl>(JsonArgs::Impl{std::move(array[1])}));
+        break;
+    case SioType::Ack:
+        if (out.id < 0) return Fail(why, "ack without id");
+        out.args = JsonArgs(std::make_unique<JsonArgs::Impl>(JsonArgs::Impl{std::move(doc)}));
         break;
     default:
         break;  // connect and disconnect carry nothing the link reads

@@ -6,9 +6,12 @@
 // 5 upgrade, 6 noop. A Socket.IO packet travels inside a message: a type digit, an optional
 // namespace ("/nsp,") for anything but "/", an optional ack id, then a JSON array.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "net/json.h"
 
 namespace vd::net::codec {
 
@@ -41,6 +44,18 @@ struct SioPacket {
 // Fails (nullopt, with a reason in *why) on anything malformed: a bad type, a bad id, an event
 // whose payload is not a JSON array starting with a string.
 std::optional<SioPacket> ParseSio(std::string_view packet, std::string* why = nullptr);
+
+// The client's reading of a packet: the same checks as ParseSio, with the payload parsed once
+// into the tree the frame loop's handlers read, so that nothing parses it again.
+struct SioTree {
+    SioType type = SioType::Event;
+    int id = -1;
+    std::string name;      // Event: the event name
+    JsonArgs args;         // Event: the first argument after the name (holds nothing if none);
+                           // Ack: the array of its arguments; Error: its payload
+    std::size_t bytes = 0; // the payload's length on the wire
+};
+std::optional<SioTree> ParseSioTree(std::string_view packet, std::string* why = nullptr);
 
 // Appends a Socket.IO event packet (no Engine.IO prefix): 2["name"] or 2["name",DATA], with the
 // ack id after the type when id >= 0. DATA is inserted verbatim.

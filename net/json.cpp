@@ -10,6 +10,8 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 
+#include "net/json_tree.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
@@ -21,10 +23,7 @@ namespace vd::net {
 
 namespace json = boost::json;
 
-struct JsonArgs::Impl {
-    json::value doc;
-};
-
+JsonArgs::JsonArgs() = default;
 JsonArgs::JsonArgs(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 JsonArgs::JsonArgs(JsonArgs&&) noexcept = default;
 JsonArgs& JsonArgs::operator=(JsonArgs&&) noexcept = default;
@@ -41,10 +40,22 @@ std::optional<JsonArgs> JsonArgs::Parse(std::string_view text) {
     return JsonArgs(std::move(impl));
 }
 
+std::optional<JsonArgs> JsonArgs::ParseValue(std::string_view text) {
+    std::string mended;
+    text = MendLoneSurrogates(text, mended);
+    json::error_code ec;
+    json::value doc = json::parse(json::string_view(text.data(), text.size()), ec);
+    if (ec) return std::nullopt;
+    auto impl = std::make_unique<Impl>();
+    impl->doc = std::move(doc);
+    return JsonArgs(std::move(impl));
+}
+
 namespace {
 
-const json::value* Find(const json::value& doc, std::string_view key) {
-    return doc.get_object().if_contains(json::string_view(key.data(), key.size()));
+const json::value* Find(const std::unique_ptr<JsonArgs::Impl>& impl, std::string_view key) {
+    if (!impl || !impl->doc.is_object()) return nullptr;
+    return impl->doc.get_object().if_contains(json::string_view(key.data(), key.size()));
 }
 
 void AppendDouble(std::string& out, double d) {
@@ -197,10 +208,10 @@ std::optional<double> NumberOf(const json::value& v) {
 
 }  // namespace
 
-bool JsonArgs::Has(std::string_view key) const { return Find(impl_->doc, key) != nullptr; }
+bool JsonArgs::Has(std::string_view key) const { return Find(impl_, key) != nullptr; }
 
 std::string JsonArgs::String(std::string_view key) const {
-    const json::value* v = Find(impl_->doc, key);
+    const json::value* v = Find(impl_, key);
     if (!v || v->is_null()) return {};
     if (v->is_string()) return std::string(v->get_string());
     std::string out;
@@ -209,7 +220,7 @@ std::string JsonArgs::String(std::string_view key) const {
 }
 
 int JsonArgs::Int(std::string_view key) const {
-    const json::value* v = Find(impl_->doc, key);
+    const json::value* v = Find(impl_, key);
     if (!v) return 0;
     // Integers are clamped as integers: a conversion to double first would round 2^63-1 up.
     if (v->is_int64()) {
@@ -222,7 +233,7 @@ int JsonArgs::Int(std::string_view key) const {
 }
 
 double JsonArgs::Double(std::string_view key) const {
-    const json::value* v = Find(impl_->doc, key);
+    const json::value* v = Find(impl_, key);
     if (!v) return 0;
     const auto number = NumberOf(*v);
     if (!number || std::isnan(*number)) return 0.0;
@@ -230,7 +241,7 @@ double JsonArgs::Double(std::string_view key) const {
 }
 
 bool JsonArgs::Bool(std::string_view key) const {
-    const json::value* v = Find(impl_->doc, key);
+    const json::value* v = Find(impl_, key);
     if (!v) return false;
     if (v->is_bool()) return v->get_bool();
     if (v->is_string()) {
@@ -242,8 +253,16 @@ bool JsonArgs::Bool(std::string_view key) const {
     return number && *number != 0 && !std::isnan(*number);
 }
 
+bool JsonArgs::IsObject() const { return impl_ && impl_->doc.is_object(); }
+
+std::string JsonArgs::Text() const {
+    std::string out;
+    if (impl_) AppendValue(out, impl_->doc);
+    return out;
+}
+
 std::string JsonArgs::Raw(std::string_view key) const {
-    const json::value* v = Find(impl_->doc, key);
+    const json::value* v = Find(impl_, key);
     if (!v) return {};
     std::string out;
     AppendValue(out, *v);

@@ -5,6 +5,10 @@
 //   - an integer read truncates toward zero and clamps to the int range instead of overflowing;
 //   - texts compare exactly ("yes", "no", "complete").
 // The parsed tree lives behind a pointer so game code never includes the JSON library.
+//
+// An event's argument is parsed once, on the network thread, and handed to its handlers as a
+// JsonArgs; a JsonArgs that holds no object (absent, malformed, or another JSON value) reads
+// every key as absent.
 
 #include <memory>
 #include <optional>
@@ -17,6 +21,9 @@ class JsonArgs {
 public:
     // An object, or nullopt (logged by the caller) for malformed text or any other JSON value.
     static std::optional<JsonArgs> Parse(std::string_view text);
+    // Any JSON value (an acknowledgement's array, say); nullopt for malformed text.
+    static std::optional<JsonArgs> ParseValue(std::string_view text);
+    JsonArgs();  // holds nothing: an event without an argument
     JsonArgs(JsonArgs&&) noexcept;
     JsonArgs& operator=(JsonArgs&&) noexcept;
     ~JsonArgs();
@@ -29,9 +36,15 @@ public:
     bool Bool(std::string_view key) const;            // true, or a non-zero number, or "true"
     std::string Raw(std::string_view key) const;      // the value's JSON text, "" when absent
 
-private:
-    struct Impl;
+    bool IsObject() const;
+    // The whole value as compact JSON text, "" when it holds nothing. Written afresh from the
+    // tree, for the few readers that keep or forward the text.
+    std::string Text() const;
+
+    struct Impl;  // defined in net/json_tree.h, for the parsers in net/ only
     explicit JsonArgs(std::unique_ptr<Impl> impl);
+
+private:
     std::unique_ptr<Impl> impl_;
 };
 

@@ -44,6 +44,10 @@ void InboundQueue::Drain(std::vector<Inbound>& out) {
     bytes_ = 0;
 }
 
+namespace {
+const JsonArgs kNothing;  // the argument of "connect" and "disconnect"
+}  // namespace
+
 Socket::Socket(std::unique_ptr<Transport> transport, double timeToDropAckSeconds)
     : transport_(std::move(transport)), timeToDropAck_(timeToDropAckSeconds) {}
 
@@ -104,12 +108,12 @@ void Socket::Dispatch(double now) {
         case Inbound::Kind::Up:
             if (up_) break;
             up_ = true;
-            Raise("connect", {});
+            Raise("connect", kNothing);
             break;
         case Inbound::Kind::Down:
             if (!up_) break;
             up_ = false;
-            Raise("disconnect", {});
+            Raise("disconnect", kNothing);
             break;
         case Inbound::Kind::Event:
             Raise(item.name, item.data);
@@ -137,7 +141,7 @@ void Socket::AddLateHandlers() {
     lateHandlers_.clear();
 }
 
-void Socket::Raise(std::string_view name, std::string_view data) {
+void Socket::Raise(std::string_view name, const JsonArgs& data) {
     const auto found = handlers_.find(name);
     if (found == handlers_.end()) return;
     for (Handler& handler : found->second) {
@@ -151,7 +155,7 @@ void Socket::Raise(std::string_view name, std::string_view data) {
     }
 }
 
-void Socket::RunAck(int id, std::string_view data) {
+void Socket::RunAck(int id, const JsonArgs& data) {
     const auto found = std::find_if(acks_.begin(), acks_.end(), [id](const PendingAck& a) { return a.id == id; });
     if (found == acks_.end()) return;  // late or unknown: the request was already dropped
     AckCallback callback = std::move(found->callback);

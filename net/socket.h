@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "net/json.h"
+
 namespace vd::net {
 
 struct LinkSettings {
@@ -34,13 +36,15 @@ std::string HostPort(const LinkSettings& s);
 // "ws://" + HostPort + "/socket.io/?EIO=3&transport=websocket" (wss:// when secure).
 std::string ConnectionAddress(const LinkSettings& s);
 
-// What the transport hands to the frame loop, in arrival order.
+// What the transport hands to the frame loop, in arrival order. The network thread has parsed
+// the argument already: the handlers read the tree, not the text.
 struct Inbound {
     enum class Kind : std::uint8_t { Up, Down, Event, Ack };
     Kind kind = Kind::Event;
-    std::string name;  // Event: the event name
-    std::string data;  // Event: JSON text of the first argument ("" when none); Ack: JSON array of the ack's arguments
-    int id = -1;       // Ack: the acknowledgement id
+    std::string name;   // Event: the event name
+    JsonArgs data;      // Event: the first argument (holds nothing when none); Ack: the array of its arguments
+    int id = -1;        // Ack: the acknowledgement id
+    std::size_t bytes = 0;  // the argument's length on the wire, which the queue's limit counts
 };
 
 // Bounded by the bytes it holds, so that a frame loop that stalls while the server keeps talking
@@ -57,8 +61,8 @@ public:
     void Drain(std::vector<Inbound>& out);
 
     std::size_t byteLimit() const { return byteLimit_; }
-    // What one item counts against the limit: its texts and its own size.
-    static std::size_t Bytes(const Inbound& item) { return sizeof(Inbound) + item.name.size() + item.data.size(); }
+    // What one item counts against the limit: its name, its argument's wire length and its own size.
+    static std::size_t Bytes(const Inbound& item) { return sizeof(Inbound) + item.name.size() + item.bytes; }
 
 private:
     const std::size_t byteLimit_;
@@ -82,8 +86,9 @@ std::unique_ptr<Transport> MakeWebSocketTransport(const LinkSettings& settings);
 
 class Socket {
 public:
-    using Handler = std::function<void(std::string_view data)>;
-    using AckCallback = std::function<void(std::string_view data)>;
+    // Both read the argument the network thread parsed; it lives until the handler returns.
+    using Handler = std::function<void(const JsonArgs& data)>;
+    using AckCallback = std::function<void(const JsonArgs& data)>;
 
     Socket(std::unique_ptr<Transport> transport, double timeToDropAckSeconds);
     ~Socket();
@@ -103,8 +108,8 @@ public:
     void Dispatch(double now);
 
 private:
-    void Raise(std::string_view name, std::string_view data);
-    void RunAck(int id, std::string_view data);
+    void Raise(std::string_view name, const JsonArgs& data);
+    void RunAck(int id, const JsonArgs& data);
     void AddLateHandlers();
 
     std::unique_ptr<Transport> transport_;

@@ -306,7 +306,7 @@ private:
 
     void HandleMessage(std::string_view packet) {
         std::string why;
-        auto sio = codec::ParseSio(packet, &why);
+        auto sio = codec::ParseSioTree(packet, &why);
         if (!sio) return log::Warn("link: packet dropped: " + why);
         switch (sio->type) {
         case codec::SioType::Connect:
@@ -314,12 +314,12 @@ private:
             return;
         case codec::SioType::Disconnect: return End("the server disconnected the client");
         case codec::SioType::Event:
-            return Deliver({Inbound::Kind::Event, std::move(sio->name), std::move(sio->data), -1});
+            return Deliver({Inbound::Kind::Event, std::move(sio->name), std::move(sio->args), -1, sio->bytes});
         case codec::SioType::Ack:
-            return Deliver({Inbound::Kind::Ack, {}, std::move(sio->data), sio->id});
+            return Deliver({Inbound::Kind::Ack, {}, std::move(sio->args), sio->id, sio->bytes});
         case codec::SioType::Error: {
             std::string line = "link: the server reported an error: ";
-            AppendJsonString(line, std::string_view(sio->data).substr(0, 200));  // quoted: one line
+            AppendJsonString(line, std::string_view(sio->args.Text()).substr(0, 200));  // quoted: one line
             return log::Warn(line);
         }
         default: return;

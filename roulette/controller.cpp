@@ -38,7 +38,7 @@ void Controller::Start() {
     scene_.backButton().LeaveAppWhenNothingOpen(true);
     Preferences& prefs = scene_.engine().prefs;
     objects_.loadingGame->SetActive(true);
-    socket_.On("connect", [this](std::string_view) {
+    socket_.On("connect", [this](const net::JsonArgs&) {
         log::Info("SocketIO connected");
         objects_.loadingGame->SetActive(false);
         SignIn();

@@ -48,7 +48,7 @@ LudoManager::~LudoManager() {
 
 void LudoManager::Start() {
     lifecycle.ShowWaitingImage();
-    socket_.On("connect", [this](std::string_view) { lifecycle.OnConnect(); });
+    socket_.On("connect", [this](const net::JsonArgs&) { lifecycle.OnConnect(); });
     socket_.Connect();
     // Events are handed out on the frame loop only, after this returns, so none arrives
     // before its handler.

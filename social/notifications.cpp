@@ -86,7 +86,7 @@ void Notifications::ScrollInbox(int pages) {
         notifyListObjects[i]->SetLocalPosition(top - Vec2{0, pitch * static_cast<float>(static_cast<int>(i) - scrolledRows_)});
 }
 
-void Notifications::OnGetNotificationsConnected(std::string_view data) {
+void Notifications::OnGetNotificationsConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("GetNotifications", data);
     if (!args) return;
     LudoScene& s = ctx_.scene;
@@ -109,13 +109,13 @@ void Notifications::OnGetNotificationsConnected(std::string_view data) {
     if (!button) return;
     button->RemoveAllListeners();
     // The row's own JSON, read when pressed.
-    button->AddListener([this, json = std::make_shared<const std::string>(data)] {
+    button->AddListener([this, json = std::make_shared<const std::string>(data.Text())] {
         auto row = net::JsonArgs::Parse(*json);
         if (row) notifyViewBtn(row->Int("id"), row->String("message"), row->String("forYou"));
     });
 }
 
-void Notifications::OnNotificationsAlarmConnected(std::string_view data) {
+void Notifications::OnNotificationsAlarmConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("NotificationsAlarm", data);
     if (!args) return;
     if (args->String("alarm") == "yes") {

@@ -42,8 +42,8 @@ public:
     // The inbox's scroll view, a page of rows at a time (positive: towards older rows).
     void ScrollInbox(int pages);
 
-    void OnGetNotificationsConnected(std::string_view data);
-    void OnNotificationsAlarmConnected(std::string_view data);
+    void OnGetNotificationsConnected(const net::JsonArgs& data);
+    void OnNotificationsAlarmConnected(const net::JsonArgs& data);
 
     // For tests and tools.
     const std::vector<GameObject*>& rows() const { return notifyListObjects; }

@@ -47,7 +47,7 @@ void History::historyEmit() {
     Emit(ctx_.socket, "GetHistory", record);
 }
 
-void History::OnGetHistoryConnected(std::string_view data) {
+void History::OnGetHistoryConnected(const net::JsonArgs& data) {
     const auto args = ReadArgs("GetHistory", data);
     if (!args) return;
     const std::string status = args->String("status");

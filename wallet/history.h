@@ -24,7 +24,7 @@ public:
     // Clears the list and asks for the page at historyValue.
     void historyEmit();
 
-    void OnGetHistoryConnected(std::string_view data);
+    void OnGetHistoryConnected(const net::JsonArgs& data);
 
 private:
     LudoContext& ctx_;

@@ -115,7 +115,7 @@ void Wallet::StoreCash(float cash, bool available) {
     if (available) ctx_.scene.availableCashTxt->text = shown;
 }
 
-void Wallet::OnGetDepositConnected(std::string_view data) {
+void Wallet::OnGetDepositConnected(const net::JsonArgs& data) {
     const auto args = ReadArgs("GetDeposit", data);
     if (!args) return;
     if (args->String("status") == "yes") StoreChips(args->Float("chips"));
@@ -123,15 +123,15 @@ void Wallet::OnGetDepositConnected(std::string_view data) {
     ctx_.SetLoading(false);
 }
 
-void Wallet::OnUpdated_ChipsConnected(std::string_view data) {
+void Wallet::OnUpdated_ChipsConnected(const net::JsonArgs& data) {
     if (const auto args = ReadArgs("Updated_Chips", data)) StoreChips(args->Float("chips"));
 }
 
-void Wallet::OnUpdated_CashConnected(std::string_view data) {
+void Wallet::OnUpdated_CashConnected(const net::JsonArgs& data) {
     if (const auto args = ReadArgs("Updated_Cash", data)) StoreCash(args->Float("cash"), true);
 }
 
-void Wallet::OnUpdateCashConnected(std::string_view data) {
+void Wallet::OnUpdateCashConnected(const net::JsonArgs& data) {
     if (const auto args = ReadArgs("UpdateCash", data)) StoreCash(args->Float("cash"), false);
 }
 

@@ -30,10 +30,10 @@ public:
     void copyUPIID();
     void shareReceipt();
 
-    void OnUpdateCashConnected(std::string_view data);
-    void OnGetDepositConnected(std::string_view data);
-    void OnUpdated_CashConnected(std::string_view data);
-    void OnUpdated_ChipsConnected(std::string_view data);
+    void OnUpdateCashConnected(const net::JsonArgs& data);
+    void OnGetDepositConnected(const net::JsonArgs& data);
+    void OnUpdated_CashConnected(const net::JsonArgs& data);
+    void OnUpdated_ChipsConnected(const net::JsonArgs& data);
 
     // Run by the sign-in once it has stored the balances: reports 5 % of the chips balance as
     // the referral commission, unless the device carries "referCommission4" or there are no chips.

@@ -87,7 +87,7 @@ void Withdrawal::ClickWithDrawSubmit() {
     ctx_.SetLoading(true);
 }
 
-void Withdrawal::OnWithdrawConnected(std::string_view data) {
+void Withdrawal::OnWithdrawConnected(const net::JsonArgs& data) {
     const auto args = ReadArgs("Withdraw", data);
     if (!args) return;
     LudoScene& s = ctx_.scene;

@@ -17,7 +17,7 @@ public:
     void ClickWithDrawSubmit();  // by the pressed button's name: "UpiBtn" or "PaytmBtn"
     void ClickWithDrawBack();
 
-    void OnWithdrawConnected(std::string_view data);
+    void OnWithdrawConnected(const net::JsonArgs& data);
 
 private:
     LudoContext& ctx_;

@@ -42,11 +42,17 @@ void FakeWire::Down() {
 }
 
 void FakeWire::Event(std::string name, std::string data) {
-    if (queue) queue->Push({net::Inbound::Kind::Event, std::move(name), std::move(data), -1});
+    // The real transport parses on its thread; text that does not parse arrives as nothing,
+    // which the handlers' argument check then reports.
+    if (!queue) return;
+    auto args = net::JsonArgs::ParseValue(data);
+    queue->Push({net::Inbound::Kind::Event, std::move(name), args ? std::move(*args) : net::JsonArgs(), -1, data.size()});
 }
 
 void FakeWire::Ack(int id, std::string argsArray) {
-    if (queue) queue->Push({net::Inbound::Kind::Ack, {}, std::move(argsArray), id});
+    if (!queue) return;
+    auto args = net::JsonArgs::ParseValue(argsArray);
+    queue->Push({net::Inbound::Kind::Ack, {}, args ? std::move(*args) : net::JsonArgs(), id, argsArray.size()});
 }
 
 std::vector<std::string> FakeWire::sentNames() const {

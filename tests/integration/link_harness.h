@@ -22,10 +22,10 @@ public:
         : settings_(std::move(settings)),
           socket_(net::MakeWebSocketTransport(settings_), settings_.timeToDropAck) {
         for (const char* name : {"connect", "disconnect"}) {
-            socket_.On(name, [this, name](std::string_view) { Note(name); });
+            socket_.On(name, [this, name](const net::JsonArgs&) { Note(name); });
         }
         for (auto& name : eventNames)
-            socket_.On(name, [this, name](std::string_view data) { Note(name + " " + std::string(data)); });
+            socket_.On(name, [this, name](const net::JsonArgs& data) { Note(name + " " + data.Text()); });
     }
 
     net::Socket& socket() { return socket_; }

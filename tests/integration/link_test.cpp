@@ -68,7 +68,7 @@ TEST_F(LinkTest, ConnectIsRaisedOnTheFrameLoopAndEventsFlowBothWaysInOrder) {
     EXPECT_EQ(counted, expected);
 
     std::string acked;
-    client.socket().EmitWithAck("Ask", "{\"q\":1}", [&](std::string_view data) { acked = data; });
+    client.socket().EmitWithAck("Ask", "{\"q\":1}", [&](const net::JsonArgs& data) { acked = data.Text(); });
     client.socket().Emit("Poke");
     client.socket().Emit("ContinueSockets", "{\"seconds\":\"0\"}");
     ASSERT_TRUE(client.RunUntil([&] { return !acked.empty() && client.Count("ContinueSockets {}") == 1; }, 5s));

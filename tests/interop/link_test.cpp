@@ -44,9 +44,9 @@ protected:
         link.pingTimeout = (options.pingInterval + options.pingTimeout) / 1000 + 1;
         socket_ = std::make_unique<net::Socket>(net::MakeWebSocketTransport(link), 20.0);
         for (const char* name : {"connect", "disconnect"}) {
-            socket_->On(name, [this, name](std::string_view) { seen_.push_back(name); });
+            socket_->On(name, [this, name](const net::JsonArgs&) { seen_.push_back(name); });
         }
-        socket_->On("test-event", [this](std::string_view data) { greetings_.emplace_back(data); });
+        socket_->On("test-event", [this](const net::JsonArgs& data) { greetings_.emplace_back(data.Text()); });
         socket_->Connect();
         // The greeting too, so that no test begins with something still in flight.
         ASSERT_TRUE(Pump([&] { return Count("connect") == 1 && greetings_.size() == 1; }, 10s))
@@ -120,7 +120,7 @@ TEST_F(LinkAgainstPeer, EventsArriveExactlyAsTheServerWroteThem) {
         "",
     };
     std::vector<std::string> got;
-    socket_->On("Pushed", [&](std::string_view data) { got.emplace_back(data); });
+    socket_->On("Pushed", [&](const net::JsonArgs& data) { got.emplace_back(data.Text()); });
     for (const char* payload : payloads) ASSERT_TRUE(peer_.Command(std::string("emit Pushed ") + payload));
     ASSERT_TRUE(Pump([&] { return got.size() == std::size(payloads); }, 5s)) << got.size() << " arrived";
 
@@ -137,7 +137,7 @@ TEST_F(LinkAgainstPeer, EventsArriveExactlyAsTheServerWroteThem) {
 TEST_F(LinkAgainstPeer, AStringCutInsideAnEmojiArrivesWithAReplacementCharacter) {
     ASSERT_NO_FATAL_FAILURE(Connect());
     std::vector<std::string> got;
-    socket_->On("Settings", [&](std::string_view data) { got.emplace_back(data); });
+    socket_->On("Settings", [&](const net::JsonArgs& data) { got.emplace_back(data.Text()); });
     ASSERT_TRUE(peer_.Command(R"(emit Settings {"n":"a\ud83d","k":7})"));
     ASSERT_TRUE(Pump([&] { return got.size() == 1; }, 5s)) << "the event was dropped";
 
@@ -156,9 +156,9 @@ TEST_F(LinkAgainstPeer, AcknowledgementsFindTheirOwnRequest) {
     ASSERT_TRUE(peer_.Command("delay test-event2 300"));
     std::vector<std::pair<std::string, std::string>> answers;
     socket_->EmitWithAck("test-event2", R"({"test":123,"test2":"test1"})",
-                         [&](std::string_view data) { answers.emplace_back("test-event2", data); });
+                         [&](const net::JsonArgs& data) { answers.emplace_back("test-event2", data.Text()); });
     socket_->EmitWithAck("test-event3", R"({"test":1234,"test2":"test2"})",
-                         [&](std::string_view data) { answers.emplace_back("test-event3", data); });
+                         [&](const net::JsonArgs& data) { answers.emplace_back("test-event3", data.Text()); });
     ASSERT_TRUE(Pump([&] { return answers.size() == 2; }, 5s)) << answers.size() << " answered";
 
     std::vector<std::pair<std::string, std::string>> acked;

@@ -98,6 +98,15 @@ TEST(SioPacket, ParsesWhatTheServerSends) {
         EXPECT_EQ(packet->id, c.id);
         EXPECT_EQ(packet->name, c.name);
         EXPECT_EQ(packet->data, c.data);
+
+        // The client's parse takes the same packets and hands on the same argument as a tree.
+        const auto tree = ParseSioTree(c.packet, &why);
+        ASSERT_TRUE(tree) << why;
+        EXPECT_EQ(tree->type, c.type);
+        EXPECT_EQ(tree->id, c.id);
+        EXPECT_EQ(tree->name, c.name);
+        const auto expected = JsonArgs::ParseValue(c.data);
+        EXPECT_EQ(tree->args.Text(), expected ? expected->Text() : "");
     }
 }
 
@@ -131,6 +140,9 @@ TEST(SioPacket, RefusesWhatItCannotHandOut) {
         std::string why;
         EXPECT_FALSE(ParseSio(packet, &why)) << packet;
         EXPECT_FALSE(why.empty()) << packet;
+        why.clear();
+        EXPECT_FALSE(ParseSioTree(packet, &why)) << packet;
+        EXPECT_FALSE(why.empty()) << packet;
     }
     EXPECT_FALSE(ParseSio("garbage"));  // the reason is optional
 }
@@ -139,6 +151,7 @@ TEST(SioPacket, RefusesNestingDeeperThanTheParserAllows) {
     std::string deep = R"(2["a",)";
     deep.append(100000, '[');
     EXPECT_FALSE(ParseSio(deep));
+    EXPECT_FALSE(ParseSioTree(deep));
 }
 
 TEST(SioPacket, WritesEventsAndAcksThatParseBack) {

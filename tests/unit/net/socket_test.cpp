@@ -30,7 +30,7 @@ protected:
 
     // A handler that writes "name:data" into the seen list.
     void Record(const std::string& name) {
-        socket_.On(name, [this, name](std::string_view data) { seen_.push_back(name + ":" + std::string(data)); });
+        socket_.On(name, [this, name](const net::JsonArgs& data) { seen_.push_back(name + ":" + data.Text()); });
     }
 
     void ConnectUp() {
@@ -47,14 +47,15 @@ protected:
 };
 
 TEST(InboundQueue, HoldsNoMoreBytesThanItsLimitUntilTheFrameLoopDrainsIt) {
-    const Inbound event{Inbound::Kind::Event, "Flood", std::string(100, 'x'), -1};
-    const std::size_t each = InboundQueue::Bytes(event);
+    // An event whose argument took 100 bytes on the wire.
+    const auto event = [] { return Inbound{Inbound::Kind::Event, "Flood", {}, -1, 100}; };
+    const std::size_t each = InboundQueue::Bytes(event());
     InboundQueue queue(3 * each);
-    EXPECT_TRUE(queue.Push(event));
-    EXPECT_TRUE(queue.Push(event));
-    EXPECT_TRUE(queue.Push(event));
-    EXPECT_FALSE(queue.Push(event));
-    EXPECT_FALSE(queue.Push({Inbound::Kind::Ack, {}, "[]", 1}));
+    EXPECT_TRUE(queue.Push(event()));
+    EXPECT_TRUE(queue.Push(event()));
+    EXPECT_TRUE(queue.Push(event()));
+    EXPECT_FALSE(queue.Push(event()));
+    EXPECT_FALSE(queue.Push({Inbound::Kind::Ack, {}, {}, 1, 2}));
     // The link's own changes still go in, so a drop is never lost.
     EXPECT_TRUE(queue.Push({Inbound::Kind::Down, {}, {}, -1}));
     EXPECT_TRUE(queue.Push({Inbound::Kind::Up, {}, {}, -1}));
@@ -63,14 +64,14 @@ TEST(InboundQueue, HoldsNoMoreBytesThanItsLimitUntilTheFrameLoopDrainsIt) {
     queue.Drain(batch);
     ASSERT_EQ(batch.size(), 5u);
     EXPECT_EQ(batch[3].kind, Inbound::Kind::Down);
-    EXPECT_TRUE(queue.Push(event));  // drained: room again
-    EXPECT_FALSE(queue.Push({Inbound::Kind::Event, "Big", std::string(3 * each, 'y'), -1}));
+    EXPECT_TRUE(queue.Push(event()));  // drained: room again
+    EXPECT_FALSE(queue.Push({Inbound::Kind::Event, "Big", {}, -1, 3 * each}));
 }
 
 TEST_F(SocketTest, HandsOutEventsInArrivalOrderToHandlersInRegistrationOrder) {
     Record("A");
     Record("B");
-    socket_.On("A", [this](std::string_view data) { seen_.push_back("A again:" + std::string(data)); });
+    socket_.On("A", [this](const net::JsonArgs& data) { seen_.push_back("A again:" + data.Text()); });
     ConnectUp();
 
     wire_->Event("B", "{\"n\":1}");
@@ -86,9 +87,9 @@ TEST_F(SocketTest, HandsOutEventsInArrivalOrderToHandlersInRegistrationOrder) {
 }
 
 TEST_F(SocketTest, AThrowingHandlerFailsOnlyItsOwnCall) {
-    socket_.On("Bad", [](std::string_view) { throw std::runtime_error("not an object"); });
+    socket_.On("Bad", [](const net::JsonArgs&) { throw std::runtime_error("not an object"); });
     Record("Bad");
-    socket_.On("Worse", [](std::string_view) { throw 42; });
+    socket_.On("Worse", [](const net::JsonArgs&) { throw 42; });
     Record("Next");
     ConnectUp();
 
@@ -125,7 +126,7 @@ TEST_F(SocketTest, RaisesConnectAndDisconnectInQueueOrder) {
         Socket socket(std::make_unique<test::FakeTransport>(wire), 20.0);
         std::vector<std::string> raised;
         for (std::string name : {"connect", "disconnect"})
-            socket.On(name, [&raised, name](std::string_view data) { raised.push_back(name + ":" + std::string(data)); });
+            socket.On(name, [&raised, name](const net::JsonArgs& data) { raised.push_back(name + ":" + data.Text()); });
         socket.Connect();
         for (std::string_view frame : c.frames) {
             for (char change : frame) change == 'U' ? wire->Up() : wire->Down();
@@ -175,7 +176,7 @@ TEST_F(SocketTest, TheFakeWireReadsBackWhatWasSent) {
     ConnectUp();
     socket_.Emit("VerifyUser", R"({"email":"first"})");
     socket_.Emit("CLICK");
-    socket_.EmitWithAck("VerifyUser", R"({"email":"second","nested":{"a":[1]}})", [](std::string_view) {});
+    socket_.EmitWithAck("VerifyUser", R"({"email":"second","nested":{"a":[1]}})", [](const net::JsonArgs&) {});
     EXPECT_THAT(wire_->sentNames(), ElementsAre("VerifyUser", "CLICK", "VerifyUser"));
     EXPECT_EQ(wire_->lastData("VerifyUser"), R"({"email":"second","nested":{"a":[1]}})");
     EXPECT_EQ(wire_->lastData("CLICK"), "");
@@ -186,7 +187,7 @@ TEST_F(SocketTest, MatchesAcknowledgementsAndDropsTheUnanswered) {
     ConnectUp();
     std::vector<std::string> acks;
     const auto onAck = [&acks](std::string tag) {
-        return [&acks, tag](std::string_view data) { acks.push_back(tag + std::string(data)); };
+        return [&acks, tag](const net::JsonArgs& data) { acks.push_back(tag + data.Text()); };
     };
     socket_.EmitWithAck("first", "{}", onAck("first:"));
     socket_.EmitWithAck("second", R"({"test":1234})", onAck("second:"));
@@ -213,12 +214,12 @@ TEST_F(SocketTest, HandlersAddedOrClosingDuringDispatchAreSafe) {
     // The handler registers more handlers of its own name while it runs, then reads its own
     // capture: the running handler must not have been moved under it.
     int added = 0;
-    socket_.On("Grow", [this, &added](std::string_view) {
-        for (int i = 0; i < 16; ++i) socket_.On("Grow", [&added](std::string_view) { ++added; });
+    socket_.On("Grow", [this, &added](const net::JsonArgs&) {
+        for (int i = 0; i < 16; ++i) socket_.On("Grow", [&added](const net::JsonArgs&) { ++added; });
         seen_.push_back("grew");
     });
     Record("Stop");
-    socket_.On("Stop", [this](std::string_view) { socket_.Close(); });
+    socket_.On("Stop", [this](const net::JsonArgs&) { socket_.Close(); });
     Record("AfterStop");
     ConnectUp();
 
@@ -237,9 +238,9 @@ TEST_F(SocketTest, HandlersAddedOrClosingDuringDispatchAreSafe) {
 
 TEST_F(SocketTest, AnIdleFrameAllocatesNothing) {
     Record("E");
-    socket_.On("connect", [](std::string_view) {});
+    socket_.On("connect", [](const net::JsonArgs&) {});
     ConnectUp();
-    socket_.EmitWithAck("pending", "{}", [](std::string_view) {});  // an ack still waiting
+    socket_.EmitWithAck("pending", "{}", [](const net::JsonArgs&) {});  // an ack still waiting
     // A busy frame first, so that buffers have grown to their working size.
     for (int i = 0; i < 8; ++i) wire_->Event("E", "{\"a\":1}");
     socket_.Dispatch(now_ = 1);

@@ -250,8 +250,8 @@ class LinkTest : public ::testing::Test {
 protected:
     void Watch(Socket& socket) {
         for (std::string name : {"connect", "disconnect", "Greet"})
-            socket.On(name, [this, name](std::string_view data) {
-                raised_.push_back(data.empty() ? name : name + ":" + std::string(data));
+            socket.On(name, [this, name](const net::JsonArgs& data) {
+                raised_.push_back(data.Text().empty() ? name : name + ":" + data.Text());
             });
     }
     int Count(std::string_view name) const { return static_cast<int>(std::count(raised_.begin(), raised_.end(), name)); }
@@ -492,7 +492,8 @@ TEST(LinkBounds, FailsTheLinkWhenMoreWaitsForTheFrameLoopThanTheLimit) {
         for (const Inbound& item : batch) {
             if (item.kind != Inbound::Kind::Event) continue;
             const std::string start = "\"" + std::to_string(events) + "f";  // in order, none skipped
-            EXPECT_EQ(item.data.compare(0, start.size(), start), 0) << item.data.substr(0, 8);
+            const std::string text = item.data.Text();
+            EXPECT_EQ(text.compare(0, start.size(), start), 0) << text.substr(0, 8);
             ++events;
             bytes += InboundQueue::Bytes(item);
         }
