@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -263,6 +264,38 @@ TEST_F(MoneyAttack, AnonymousRequestsAddOnlyBoundedRowsToTheStore) {
     };
     EXPECT_EQ(count("SELECT COUNT(*) FROM payment_tokens"), server::kPaymentPagesPerAccount);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sms_sent"), server::kSmsPerMobile + 30);
+}
+
+TEST_F(MoneyAttack, ARouletteSessionLeftIdleGivesBackWhatItsClaimsLeaveAndTellsThePlayer) {
+    ASSERT_NO_FATAL_FAILURE(StartServer(""));
+    {
+        Scripted player(port, "9876500800");
+        ASSERT_TRUE(player.Register());
+        player.Send("VerifyChips", "\"entryFee\":\"10\"");
+        ASSERT_TRUE(player.Await("Updated_Chips"));
+        player.Send("GameWin", "\"cash\":\"300\"");  // three credits at the top multiple
+        ASSERT_EQ(player.Balances().second, 300);
+    }  // the app dies at the table: no "GameEnd"
+    StopServer();
+    {
+        // Three hours pass: the session's last report is that old when the server starts again.
+        server::Store store;
+        ASSERT_TRUE(store.Open((Path("server") / server::kServerStoreFile).string()));
+        ASSERT_TRUE(store.Exec("UPDATE roulette_entries SET last_report_at = last_report_at - 3 * 3600"));
+    }
+    ASSERT_NO_FATAL_FAILURE(StartServer(""));
+    Scripted back(port, "9876500800");
+    ASSERT_EQ(back.SignIn("dev-9876500800")->String("status"), "yes");
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (back.Balances().first != 47 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(back.Balances(), std::pair(50.0 - 10 + 7, 300.0)) << "the seven credits the claim left";
+    ExpectLedgerSumsToBalances();
+
+    server::Store store;
+    ASSERT_TRUE(store.Open((Path("server") / server::kServerStoreFile).string()));
+    auto note = store.Prepare("SELECT COUNT(*) FROM notifications WHERE message LIKE '%₹7 came back to your chips%'");
+    ASSERT_TRUE(note.Next());
+    EXPECT_EQ(note.Int(0), 1);
 }
 
 }  // namespace
