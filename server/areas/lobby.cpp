@@ -190,7 +190,8 @@ void Lobby::Tick() {
         const auto entries = WaitingEntries(s_.store(), id, startAt);
         const std::string reference = Reference(id, startAt);
         if (RefundEntries(s_, Seats(entries), reference,
-                          [&](Store& store) { return MarkEntries(store, entries, "refunded"); }))
+                          [&](Store& store) { return MarkEntries(store, entries, "refunded"); },
+                          "Your tournament could not start while the server was down"))
             vd::log::Info("server: tournament " + reference + " missed its start; " + std::to_string(entries.size()) +
                           " entries refunded");
     }

@@ -17,9 +17,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/outgoing_record.h"
 #include "integration/e2e_support.h"
-#include "integration/socket_player.h"
+#include "integration/wire_player.h"
 #include "net/json.h"
 #include "server/server.h"
 #include "server/store/ledger.h"
@@ -30,90 +29,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
-
-// A signed-in player over a raw WebSocket, sending the client's own records.
-class Wire {
-public:
-    Wire(int port, std::string mobile) : link_(port, 100), mobile_(std::move(mobile)) {}
-    bool joined() const { return link_.joined(); }
-    std::string email() const { return mobile_ + "@vandoro.test"; }
-
-    void Emit(std::string_view event, const TestObject& record) { link_.Send(event, record.ToJson()); }
-    // A new account on the registration form, or a known one signing in again; true once
-    // "VerifyUser" answered.
-    bool Register() {
-        TestObject r;
-        r.name = "P" + mobile_.substr(6);
-        r.email = email();
-        r.mobile = mobile_;
-        r.deviceID = "device-" + mobile_;
-        Emit("RegisterAvailable", r);
-        return Await("VerifyUser").has_value();
-    }
-    bool SignIn() {
-        TestObject r;
-        r.email = email();
-        r.deviceID = "device-" + mobile_;
-        Emit("UserRegister", r);
-        return Await("VerifyUser").has_value();
-    }
-    std::optional<net::JsonArgs> Await(std::string_view name, std::chrono::milliseconds limit = 5s) {
-        const auto r = link_.WaitFor(name, limit);
-        if (!r) return std::nullopt;
-        return net::JsonArgs::Parse(r->data.empty() ? "{}" : r->data);
-    }
-    double Chips() {
-        TestObject r;
-        r.email = email();
-        Emit("GetDeposit", r);
-        const auto answer = Await("GetDeposit");
-        return answer ? answer->Double("chips") : -1;
-    }
-    void CreateRoom(const std::string& room, const std::string& seats, const std::string& entry) {
-        TestObject r;
-        r.player_count = seats;
-        r.room = room;
-        r.entry = entry;
-        r.prize1 = r.prize2 = r.prize3 = "0";
-        r.play_friends = "yes";
-        Emit("Room", r);
-    }
-    void JoinRoom(const std::string& room) {
-        TestObject r;
-        r.player_count = "2";
-        r.room = room;
-        r.play_friends = "yes";
-        r.join = "yes";
-        Emit("Room", r);
-    }
-    std::string RoomAnswer() {
-        const auto answer = Await("RoomNotAvailable");
-        return answer ? answer->String("status") : "(none)";
-    }
-    void JoinTournament(const std::string& id) {
-        TestObject r;
-        r.tournamentID = id;
-        r.email = email();
-        Emit("AddUserTournaments", r);
-    }
-    void Leave() { Emit("RemoveUser", TestObject{}); }
-    // The personal notifications, newest first.
-    std::vector<std::string> Notes() {
-        TestObject r;
-        r.email = email();
-        r.status = "you";
-        Emit("GetNotifications", r);
-        std::vector<std::string> out;
-        while (const auto row = Await("GetNotifications", 1s)) out.push_back(row->String("message"));
-        return out;
-    }
-    // Whether `name` came since the player connected.
-    bool Saw(std::string_view name) const { return !link_.Named(name).empty(); }
-
-private:
-    SocketPlayer link_;
-    std::string mobile_;
-};
 
 class MoneyStops : public ::testing::Test {
 protected:
@@ -197,7 +112,7 @@ TEST_F(MoneyStops, AMatchCutShortByAStopGivesEveryFeeBackOnceAtTheNextStart) {
         const std::string data = "data" + std::to_string(++n);
         {
             const int port = Start(kLongMatches, data);
-            Wire asha(port, "98765" + std::to_string(10000 + n * 2)), ravi(port, "98765" + std::to_string(10001 + n * 2));
+            WirePlayer asha(port, "98765" + std::to_string(10000 + n * 2)), ravi(port, "98765" + std::to_string(10001 + n * 2));
             ASSERT_TRUE(asha.Register() && ravi.Register());
             if (c.tournament) {
                 asha.JoinTournament("t1");
@@ -219,7 +134,7 @@ TEST_F(MoneyStops, AMatchCutShortByAStopGivesEveryFeeBackOnceAtTheNextStart) {
         for (int restart = 0; restart < 2; ++restart) {
             SCOPED_TRACE(restart);
             const int port = Start(kLongMatches, data);
-            Wire asha(port, "98765" + std::to_string(10000 + n * 2)), ravi(port, "98765" + std::to_string(10001 + n * 2));
+            WirePlayer asha(port, "98765" + std::to_string(10000 + n * 2)), ravi(port, "98765" + std::to_string(10001 + n * 2));
             ASSERT_TRUE(asha.SignIn() && ravi.SignIn());
             EXPECT_EQ(asha.Chips(), 50);
             EXPECT_EQ(ravi.Chips(), 50);
@@ -246,7 +161,7 @@ TEST_F(MoneyStops, MatchIdsNameOneMatchAcrossRestartsSoEachPrizeTracesToItsMatch
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         const int port = Start(kLongMatches);
-        Wire asha(port, "9876520001"), ravi(port, "9876520002");
+        WirePlayer asha(port, "9876520001"), ravi(port, "9876520002");
         ASSERT_TRUE(run == 0 ? asha.Register() && ravi.Register() : asha.SignIn() && ravi.SignIn());
         asha.CreateRoom("27182", "2", "5");
         ASSERT_EQ(asha.RoomAnswer(), "yes");
@@ -267,7 +182,7 @@ TEST_F(MoneyStops, MatchIdsNameOneMatchAcrossRestartsSoEachPrizeTracesToItsMatch
 
 TEST_F(MoneyStops, LeavingARoomBeforeItFillsClosesItAndGivesEveryEntryBackAtOnce) {
     const int port = Start(kLongMatches);
-    Wire asha(port, "9876530001"), ravi(port, "9876530002");
+    WirePlayer asha(port, "9876530001"), ravi(port, "9876530002");
     ASSERT_TRUE(asha.Register() && ravi.Register());
 
     // The creator alone leaves by the table's leave control.
@@ -287,7 +202,7 @@ TEST_F(MoneyStops, LeavingARoomBeforeItFillsClosesItAndGivesEveryEntryBackAtOnce
     // A friend who joined and leaves closes the room for everyone; the creator is told.
     ravi.CreateRoom("16181", "4", "10");
     ASSERT_EQ(ravi.RoomAnswer(), "yes");
-    Wire meera(port, "9876530003");
+    WirePlayer meera(port, "9876530003");
     ASSERT_TRUE(meera.Register());
     meera.JoinRoom("16181");
     ASSERT_EQ(meera.RoomAnswer(), "yes");
