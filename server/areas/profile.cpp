@@ -2,26 +2,25 @@
 
 #include "server/transport/json_writer.h"
 #include "server/areas/payout_details.h"
+#include "server/store/account_store.h"
 
 namespace vd::server {
 namespace {
 
-// The edit tags: the client's name for a detail, its check, its column and where the account
-// record holds it. The column names are our own literals, never text from outside.
+// The edit tags: the client's name for a detail, its check, the detail in the store and where
+// the account record holds it.
 struct EditTag {
     std::string_view tag;
     std::optional<std::string> (*check)(std::string_view);
-    const char* update;
+    PayoutDetail detail;
     std::string AccountRecord::*stored;
 };
 const EditTag kTags[] = {
-    {"ANameEdit", &AccountHolderName, "UPDATE accounts SET account_holder_name = ?1 WHERE id = ?2",
-     &AccountRecord::accountHolderName},
-    {"AccNumEdit", &BankAccountNumber, "UPDATE accounts SET account_number = ?1 WHERE id = ?2",
-     &AccountRecord::accountNumber},
-    {"IfscEdit", &IfscCode, "UPDATE accounts SET ifsc_code = ?1 WHERE id = ?2", &AccountRecord::ifscCode},
-    {"UpiEdit", &UpiAddress, "UPDATE accounts SET upi_id = ?1 WHERE id = ?2", &AccountRecord::upiId},
-    {"PaytmEdit", &PaytmNumber, "UPDATE accounts SET paytm = ?1 WHERE id = ?2", &AccountRecord::paytm},
+    {"ANameEdit", &AccountHolderName, PayoutDetail::AccountHolderName, &AccountRecord::accountHolderName},
+    {"AccNumEdit", &BankAccountNumber, PayoutDetail::AccountNumber, &AccountRecord::accountNumber},
+    {"IfscEdit", &IfscCode, PayoutDetail::IfscCode, &AccountRecord::ifscCode},
+    {"UpiEdit", &UpiAddress, PayoutDetail::UpiId, &AccountRecord::upiId},
+    {"PaytmEdit", &PaytmNumber, PayoutDetail::Paytm, &AccountRecord::paytm},
 };
 
 }  // namespace
@@ -46,9 +45,8 @@ void Profile::OnProfileEdit(const Call& call) {
 
     std::string& stored = (*account).*tag->stored;
     if (const auto canonical = tag->check(*value)) {
-        auto st = s_.store().Prepare(tag->update);
-        st.Bind(1, *canonical).Bind(2, account->id);
-        if (!st.Run()) return call.Refuse("the store failed");
+        if (!SetPayoutDetail(s_.store(), account->id, tag->detail, *canonical))
+            return call.Refuse("the store failed");
         stored = *canonical;
     } else {
         call.Refuse("the value does not pass the tag's check");

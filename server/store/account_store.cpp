@@ -98,6 +98,20 @@ bool SetAvatar(Store& store, std::int64_t accountId, std::string_view avatar) {
     return st.Run();
 }
 
+bool SetPayoutDetail(Store& store, std::int64_t accountId, PayoutDetail detail, std::string_view value) {
+    // One statement per column: the column names are literals here, never text from outside.
+    static constexpr const char* kUpdates[] = {
+        "UPDATE accounts SET account_holder_name = ?1 WHERE id = ?2",
+        "UPDATE accounts SET account_number = ?1 WHERE id = ?2",
+        "UPDATE accounts SET ifsc_code = ?1 WHERE id = ?2",
+        "UPDATE accounts SET upi_id = ?1 WHERE id = ?2",
+        "UPDATE accounts SET paytm = ?1 WHERE id = ?2",
+    };
+    auto st = store.Prepare(kUpdates[static_cast<int>(detail)]);
+    st.Bind(1, value).Bind(2, accountId);
+    return st.Run();
+}
+
 bool AddSmsSent(Store& store, std::string_view mobile, std::int64_t now) {
     auto st = store.Prepare("INSERT INTO sms_sent (mobile, at) VALUES (?1, ?2)");
     st.Bind(1, mobile).Bind(2, now);

@@ -44,6 +44,10 @@ bool SetDevice(Store& store, std::int64_t accountId, std::string_view deviceId);
 std::optional<std::string> PasswordHashOf(Store& store, std::int64_t accountId);
 bool SetAvatar(Store& store, std::int64_t accountId, std::string_view avatar);
 
+// The payout details a player edits from the profile, one column each.
+enum class PayoutDetail { AccountHolderName, AccountNumber, IfscCode, UpiId, Paytm };
+bool SetPayoutDetail(Store& store, std::int64_t accountId, PayoutDetail detail, std::string_view value);
+
 // The record that a sign-in code went out to a number (never the code itself).
 bool AddSmsSent(Store& store, std::string_view mobile, std::int64_t now);
 // Deletes the records made before `before`.
