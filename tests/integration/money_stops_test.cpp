@@ -95,16 +95,21 @@ constexpr const char* kLongMatches =
     "[[tournament]]\nname = \"1v1 Battle\"\nplayers = 2\nentry = 10\nprizes = [18]\nstart_every_seconds = 4\n"
     "bots = false\n";
 
-TEST_F(MoneyStops, AMatchCutShortByAStopGivesEveryFeeBackOnceAtTheNextStart) {
+TEST_F(MoneyStops, EveryFeeAStopLeftHeldComesBackOnceAtTheNextStart) {
+    enum class Table { Room, Tournament, UnfilledRoom };
     struct Case {
         const char* what;
-        bool tournament;
+        Table table;
         int signal;
+        const char* note;       // what the refund's notification says
+        const char* reference;  // what the refund rows refer to
     } cases[] = {
-        {"a private room, killed", false, SIGKILL},
-        {"a private room, stopped cleanly", false, SIGTERM},
-        {"a tournament table, killed", true, SIGKILL},
-        {"a tournament table, stopped cleanly", true, SIGTERM},
+        {"a private room, killed", Table::Room, SIGKILL, "server stopped during your match", "m[0-9]+"},
+        {"a private room, stopped cleanly", Table::Room, SIGTERM, "server stopped during your match", "m[0-9]+"},
+        {"a tournament table, killed", Table::Tournament, SIGKILL, "server stopped during your match", "m[0-9]+"},
+        {"a tournament table, stopped cleanly", Table::Tournament, SIGTERM, "server stopped during your match",
+         "m[0-9]+"},
+        {"a room still filling, killed", Table::UnfilledRoom, SIGKILL, "closed when the server stopped", "room 31415"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -114,18 +119,20 @@ TEST_F(MoneyStops, AMatchCutShortByAStopGivesEveryFeeBackOnceAtTheNextStart) {
             const int port = Start(kLongMatches, data);
             WirePlayer asha(port, "98765" + std::to_string(10000 + n * 2)), ravi(port, "98765" + std::to_string(10001 + n * 2));
             ASSERT_TRUE(asha.Register() && ravi.Register());
-            if (c.tournament) {
+            if (c.table == Table::Tournament) {
                 asha.JoinTournament("t1");
                 ravi.JoinTournament("t1");
             } else {
-                asha.CreateRoom("31415", "2", "10");
+                asha.CreateRoom("31415", c.table == Table::Room ? "2" : "4", "10");
                 ASSERT_EQ(asha.RoomAnswer(), "yes");
                 ravi.JoinRoom("31415");
                 ASSERT_EQ(ravi.RoomAnswer(), "yes");
             }
-            // Seated at one table, both fees taken.
-            ASSERT_TRUE(asha.Await("RoomConnected", 10s));
-            ASSERT_TRUE(ravi.Await("RoomConnected", 1s));
+            // Seated at one table (or waiting in the room), both fees taken.
+            if (c.table != Table::UnfilledRoom) {
+                ASSERT_TRUE(asha.Await("RoomConnected", 10s));
+                ASSERT_TRUE(ravi.Await("RoomConnected", 1s));
+            }
             EXPECT_EQ(asha.Chips(), 40);
             EXPECT_EQ(ravi.Chips(), 40);
             Stop(c.signal);
@@ -141,19 +148,19 @@ TEST_F(MoneyStops, AMatchCutShortByAStopGivesEveryFeeBackOnceAtTheNextStart) {
             if (restart == 0) {
                 const auto notes = asha.Notes();
                 ASSERT_FALSE(notes.empty());
-                EXPECT_THAT(notes.front(), HasSubstr("server stopped during your match"));
+                EXPECT_THAT(notes.front(), HasSubstr(c.note));
                 EXPECT_THAT(notes.front(), HasSubstr("\u20B910 is back in your chips"));
             }
             Stop(SIGTERM);
         }
         auto store = OpenStore(data);
         ExpectLedgerMatchesBalances(*store);
-        // One refund row per player, both naming the same match.
+        // One refund row per player, both naming the same match (or room).
         const auto refunds = Rows(*store, "refund");
         ASSERT_EQ(refunds.size(), 2u);
         EXPECT_NE(refunds[0].first, refunds[1].first);
         EXPECT_EQ(refunds[0].second, refunds[1].second);
-        EXPECT_TRUE(std::regex_match(refunds[0].second, std::regex("m[0-9]+"))) << refunds[0].second;
+        EXPECT_TRUE(std::regex_match(refunds[0].second, std::regex(c.reference))) << refunds[0].second;
     }
 }
 
