@@ -33,9 +33,10 @@ name = "3 Winners"
 players = 4
 entry = 10
 prizes = [20, 10, 5]
-start_every_minutes = 1
+start_every_seconds = 10
 bots = true
 )";
+constexpr int kTournamentPeriod = 10;
 
 class AutoplayEndToEnd : public EndToEnd {
 protected:
@@ -92,11 +93,8 @@ TEST_F(AutoplayEndToEnd, TwoSelfPlayingClientsPlayAFourSeatTournamentAndArePaidB
     for (const std::string& number : {first, second})
         ASSERT_FALSE(AwaitInFile(Path(number + ".lobby.json"), [](const std::string& d) { return d; }, 60s).empty())
             << "not in the lobby\n" << ReadFile(Path(number + ".err"));
-    // The tournament starts on every minute of the clock: both join well inside one minute.
-    const auto secondsIntoMinute = [] {
-        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() % 60;
-    };
-    if (secondsIntoMinute() > 40) std::this_thread::sleep_for(std::chrono::seconds(62 - secondsIntoMinute()));
+    // Both join the same start: well before it.
+    AwaitRoomBeforeTheNextStart(kTournamentPeriod, 6);
     for (auto* client : {a.get(), b.get()}) Steer(*client, {"press lobbyTableObj[0]/play"});
 
     const std::string seenByA = Standings(first, 150s);

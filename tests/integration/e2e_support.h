@@ -100,6 +100,17 @@ inline bool Active(const std::string& dump, std::string_view name) {
     return dump.find("/" + std::string(name) + "\",\"active\":true") != std::string::npos;
 }
 
+// Waits, when it must, until the next start of a tournament that starts every `period` seconds
+// (on the epoch's clock, as the server counts) is at least `atLeast` seconds away, so that
+// joins made now land in that start and the lobby shows its countdown first. Waits at most
+// `atLeast` seconds.
+inline void AwaitRoomBeforeTheNextStart(int period, int atLeast) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto into = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % (period * 1000LL);
+    const long long left = period * 1000LL - into;
+    if (left < atLeast * 1000LL) std::this_thread::sleep_for(std::chrono::milliseconds(left + 200));
+}
+
 // Sends a script's lines to a client reading its script from standard input.
 inline void Steer(ChildProcess& client, std::initializer_list<std::string> lines) {
     for (const std::string& line : lines) ASSERT_TRUE(client.Send(line)) << "the client stopped reading: " << line;

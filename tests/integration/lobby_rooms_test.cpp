@@ -50,7 +50,7 @@ int SecondsOf(const std::string& timer) {
 TEST_F(LobbyEndToEnd, ASignedInPlayerJoinsATournamentPaysItsFeeAndCountsDownToItsStart) {
     ASSERT_NO_FATAL_FAILURE(StartServer(
         "[account]\nsignup_bonus = 50\n"
-        "[[tournament]]\nname = \"1v1 Battle\"\nplayers = 2\nentry = 10\nprizes = [18]\nstart_every_minutes = 1\n"
+        "[[tournament]]\nname = \"1v1 Battle\"\nplayers = 2\nentry = 10\nprizes = [18]\nstart_every_seconds = 15\n"
         "bots = true\n"));
     auto client = SignedIn("9811100001", "₹50");
     Steer(*client, {"press tournamentTile", "wait-for lobbyTableObj[0] active 10",

@@ -26,10 +26,10 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 
-// A free two-seat tournament, every minute, that pays both ranks; a short match.
+// A free two-seat tournament, every ten seconds, that pays both ranks; a short match.
 constexpr const char* kServerConfig =
     "[match]\nduration_seconds = 10\nbot_min_delay_ms = 100\nbot_max_delay_ms = 200\n"
-    "[[tournament]]\nname = \"1v1 Battle\"\nplayers = 2\nentry = 0\nprizes = [5, 3]\nstart_every_minutes = 1\n"
+    "[[tournament]]\nname = \"1v1 Battle\"\nplayers = 2\nentry = 0\nprizes = [5, 3]\nstart_every_seconds = 10\n"
     "bots = true\n";
 
 class NotificationsEndToEnd : public EndToEnd {
@@ -71,6 +71,7 @@ TEST_F(NotificationsEndToEnd, TheBellBlinksForAWelcomeAndAPrizeUntilEachIsRead) 
     EXPECT_EQ(BellLooks(client, 4), std::set<std::string>{"notifyBell"}) << "read: the bell rests";
 
     // A tournament match; whichever rank the player takes pays.
+    AwaitRoomBeforeTheNextStart(10, 4);
     Steer(client, {"call OnlinePlayer", "wait-for lobbyTableObj[0] active 20", "press lobbyTableObj[0]/play",
                    "wait-for GameOverPanel active 100"});
     ASSERT_FALSE(Dump(client, 110s).empty()) << "no result screen\n" << client.errors();

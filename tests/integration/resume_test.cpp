@@ -32,7 +32,7 @@ using ::testing::Not;
 // Turns that wait long enough and skips that never run out while the link is cut; a match that
 // ends within the test.
 constexpr const char* kServerConfig =
-    "[match]\nduration_seconds = 50\nturn_seconds = 8\nskips_out = 10\nsearch_seconds = 1\n"
+    "[match]\nduration_seconds = 36\nturn_seconds = 8\nskips_out = 10\nsearch_seconds = 1\n"
     "bot_min_delay_ms = 200\nbot_max_delay_ms = 400\n";
 
 class ResumeEndToEnd : public EndToEnd {
@@ -76,7 +76,9 @@ TEST_F(ResumeEndToEnd, ACutLinkRejoinsTheSameMatchAndGetsItsTurnBack) {
     ASSERT_FALSE(Await(serverLog, R"(match \S+: seat (\d) lost its connection)", 10s).empty());
     ASSERT_FALSE(Await([&] { return ClientLog(); }, "heartbeat: (the link dropped)", 10s).empty())
         << "the client never noticed the drop";
-    std::this_thread::sleep_for(10s);  // longer than a lapse: the internet check fails too
+    // Cut until the lapse has run its course: the internet check fails too.
+    ASSERT_FALSE(Await([&] { return ClientLog(); }, "(internet check failed)", 20s).empty())
+        << "the internet check never failed while the link was cut";
     proxy.Restore();
 
     // Back on a new link, in the same match: its seat taken over, its turn played again.
