@@ -27,6 +27,7 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "platform/desktop/frame_queue.h"
+#include "platform/desktop/line_reader.h"
 #include "platform/desktop/sqlite_preferences.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/sdl_audio.h"
@@ -154,7 +155,7 @@ private:
     std::unique_ptr<server::Server> embedded_;  // the local server when none is configured
     SceneManager scenes_;  // after everything a scene borrows: the scene goes first
     std::unique_ptr<Automation> automation_;
-    std::unique_ptr<LineReader> stdinReader_;  // after automation_: stops before its lines go
+    std::unique_ptr<ScriptInput> stdinReader_;  // after automation_: stops before its lines go
 
 };
 

@@ -1,10 +1,5 @@
 #include "engine/automation.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -123,6 +118,29 @@ bool ScriptLines::Pop(Line& out) {
     return true;
 }
 
+void ScriptLines::Feed(std::string_view bytes) {
+    for (const char c : bytes) {
+        if (c != '\n') {
+            if (partial_.size() < kMaxScriptLine) partial_.push_back(c);
+            else overlong_ = true;
+            continue;
+        }
+        if (!partial_.empty() && partial_.back() == '\r') partial_.pop_back();
+        if (overlong_) PushOverlong();
+        else Push(std::move(partial_));
+        partial_.clear();
+        overlong_ = false;
+    }
+}
+
+void ScriptLines::Finish() {
+    if (overlong_) PushOverlong();
+    else if (!partial_.empty()) Push(std::move(partial_));
+    partial_.clear();
+    overlong_ = false;
+    Close();
+}
+
 bool ScriptLines::closed() const {
     std::lock_guard lock(mutex_);
     return closed_;
@@ -140,62 +158,6 @@ bool LoadScriptFile(const std::string& path, ScriptLines& lines) {
     }
     lines.Close();
     return !in.bad();
-}
-
-// ---- LineReader ---------------------------------------------------------------------------
-
-LineReader::LineReader(int fd, ScriptLines& lines) : fd_(fd), lines_(lines) {
-    if (::pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;  // falls back to polling the flag
-    thread_ = std::thread([this] { Run(); });
-}
-
-LineReader::~LineReader() {
-    stop_ = true;
-    if (wake_[1] >= 0) {
-        const char byte = 0;
-        [[maybe_unused]] auto n = ::write(wake_[1], &byte, 1);
-    }
-    thread_.join();
-    for (int fd : wake_)
-        if (fd >= 0) ::close(fd);
-}
-
-void LineReader::Run() {
-    std::string partial;
-    bool overlong = false;
-    char buffer[4096];
-    const auto finish = [&] {
-        if (overlong) lines_.PushOverlong();
-        else if (!partial.empty()) lines_.Push(std::move(partial));
-        lines_.Close();
-    };
-    while (!stop_) {
-        pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        const int ready = ::poll(fds, wake_[0] >= 0 ? 2 : 1, wake_[0] >= 0 ? -1 : 100);
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            return finish();
-        }
-        if (stop_ || (fds[1].revents & POLLIN)) return;
-        if (fds[0].revents == 0) continue;
-        if (fds[0].revents & POLLNVAL) return finish();  // no standard input at all
-        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) return finish();
-        for (ssize_t i = 0; i < n; ++i) {
-            const char c = buffer[i];
-            if (c != '\n') {
-                if (partial.size() < kMaxScriptLine) partial.push_back(c);
-                else overlong = true;
-                continue;
-            }
-            if (!partial.empty() && partial.back() == '\r') partial.pop_back();
-            if (overlong) lines_.PushOverlong();
-            else lines_.Push(std::move(partial));
-            partial.clear();
-            overlong = false;
-        }
-    }
 }
 
 // ---- Finding objects ----------------------------------------------------------------------

@@ -17,10 +17,10 @@
 // program runs on until a quit. Texts typed or awaited are never written to the log: a script
 // may type a one-time password.
 //
-// Lines arrive through ScriptLines, which any thread may fill; LineReader fills it from a file
-// descriptor as lines arrive, so a driver can feed standard input step by step.
+// Lines arrive through ScriptLines, which any thread may fill, whole or as bytes in pieces. A
+// ScriptInput feeds it from outside as input arrives (the desktop's reads standard input,
+// platform/desktop/line_reader.h), so a driver can steer the program step by step.
 
-#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -28,7 +28,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace vd {
 
@@ -50,6 +49,11 @@ public:
     void Push(std::string text);  // any thread; one line without its end-of-line characters
     void PushOverlong();          // a line that exceeded kMaxScriptLine
     void Close();                 // any thread: no more lines will come
+    // Bytes of the script as they arrive, from one feeding thread: "\n" ends a line (a "\r"
+    // before it is dropped) and a line longer than kMaxScriptLine is refused whole. Finish()
+    // at the end of input pushes a last line that had no end, then closes.
+    void Feed(std::string_view bytes);
+    void Finish();
     // Frame loop: takes the next line; false when none is waiting.
     bool Pop(Line& out);
     bool closed() const;
@@ -59,28 +63,19 @@ private:
     std::deque<Line> lines_;
     int pushed_ = 0;
     bool closed_ = false;
+    // The line being fed, touched only by the feeding thread.
+    std::string partial_;
+    bool overlong_ = false;
 };
 
 // Reads every line of a file into `lines` and closes it. False when the file cannot be read.
 bool LoadScriptFile(const std::string& path, ScriptLines& lines);
 
-// Reads lines from `fd` on a thread of its own as they arrive; at the end of input the lines are
-// closed. Destruction stops the thread promptly even while it waits for input.
-class LineReader {
+// A source that feeds ScriptLines from its own thread as input arrives. Destroying it stops the
+// feeding promptly, even while it waits for input.
+class ScriptInput {
 public:
-    LineReader(int fd, ScriptLines& lines);
-    ~LineReader();
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-
-private:
-    void Run();
-
-    int fd_;
-    ScriptLines& lines_;
-    int wake_[2] = {-1, -1};
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    virtual ~ScriptInput() = default;
 };
 
 // Finds the object whose path is `query`, or ends with it at a "/" boundary, in the tree under

@@ -1,13 +1,9 @@
 // The automation script: finding objects, each command on a tiny scene driven by a manual
-// clock, waits that time out, and lines fed through a pipe as a driver feeds standard input.
+// clock, waits that time out, and lines fed in pieces as a driver feeds standard input.
 
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -324,80 +320,40 @@ TEST(ScriptFile, LinesLoadWithoutTheirEnds) {
     EXPECT_FALSE(LoadScriptFile("/nonexistent/script.txt", none));
 }
 
-// A driver writes to the program's standard input one step at a time.
-class PipeFeed : public ScriptTest {
-protected:
-    void SetUp() override { ASSERT_EQ(::pipe(fds), 0); }
-    void TearDown() override {
-        reader.reset();
-        for (int fd : fds)
-            if (fd >= 0) ::close(fd);
-    }
-    void Write(std::string_view s) {
-        while (!s.empty()) {
-            const ssize_t n = ::write(fds[1], s.data(), s.size());
-            ASSERT_GT(n, 0);
-            s.remove_prefix(static_cast<std::size_t>(n));
-        }
-    }
-    // Runs frames until `done` holds, for at most two seconds of real time.
-    template <class F> bool FramesUntil(F done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    int fds[2] = {-1, -1};
-    std::unique_ptr<LineReader> reader;
-};
+// A driver writes to the program's standard input one step at a time: the bytes come in pieces
+// (platform/desktop/line_reader.h reads them), and each line runs once it is whole.
+TEST_F(ScriptTest, FedLinesRunAsTheyArriveAndTheEndDoesNotQuit) {
+    ScriptLines& lines = automation.lines();
+    lines.Feed("press sendBtn\n");
+    Frames(2);
+    EXPECT_EQ(presses, (std::vector<std::string>{"sendBtn"}));
 
-TEST_F(PipeFeed, LinesRunAsTheyArriveAndTheEndDoesNotQuit) {
-    reader = std::make_unique<LineReader>(fds[0], automation.lines());
-    Write("press sendBtn\n");
-    ASSERT_TRUE(FramesUntil([&] { return presses.size() == 1; }));
-
-    Write("type phoneNumber 12");  // half a line waits for its end
-    Frames(20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    lines.Feed("type phoneNumber 12");  // half a line waits for its end
     Frames(5);
     EXPECT_EQ(phone->Get<InputField>()->text, "");
-    Write("34\r\n");
-    ASSERT_TRUE(FramesUntil([&] { return phone->Get<InputField>()->text == "1234"; }));
+    lines.Feed("34\r\n");
+    Frames(2);
+    EXPECT_EQ(phone->Get<InputField>()->text, "1234");
 
-    Write("type phoneNumber 5");
-    ::close(fds[1]);  // the end of input delivers the last line and closes the lines
-    fds[1] = -1;
-    ASSERT_TRUE(FramesUntil([&] { return automation.lines().closed() && phone->Get<InputField>()->text == "5"; }));
+    lines.Feed("type phoneNumber 5");
+    lines.Finish();  // the end of input delivers the last line and closes the lines
     Frames(3);
+    EXPECT_TRUE(lines.closed());
+    EXPECT_EQ(phone->Get<InputField>()->text, "5");
     EXPECT_EQ(state(), Automation::State::Running);
 }
 
-TEST_F(PipeFeed, ReaderStopsWhileWaitingForInput) {
-    reader = std::make_unique<LineReader>(fds[0], automation.lines());
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const auto start = std::chrono::steady_clock::now();
-    reader.reset();  // the write end is still open: the reader is blocked on it
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    EXPECT_FALSE(automation.lines().closed());
-}
-
-TEST_F(PipeFeed, AnOverlongLineIsRefused) {
-    reader = std::make_unique<LineReader>(fds[0], automation.lines());
-    std::thread writer([this] {
-        const std::string chunk(64 * 1024, 'a');
-        Write("type phoneNumber ");
-        for (std::size_t sent = 0; sent <= kMaxScriptLine; sent += chunk.size()) Write(chunk);
-        Write("\npress sendBtn\n");
-    });
-    const bool stopped = FramesUntil([&] { return state() != Automation::State::Running; });
-    writer.join();
-    ASSERT_TRUE(stopped);
+TEST_F(ScriptTest, AnOverlongFedLineIsRefused) {
+    ScriptLines& lines = automation.lines();
+    const std::string chunk(64 * 1024, 'a');
+    lines.Feed("type phoneNumber ");
+    for (std::size_t sent = 0; sent <= kMaxScriptLine; sent += chunk.size()) lines.Feed(chunk);
+    lines.Feed("\npress sendBtn\n");
+    Frames(3);
     EXPECT_EQ(state(), Automation::State::Error);
-    EXPECT_NE(automation.error().find("script line 1: line too long"), std::string::npos);
+    EXPECT_NE(automation.error().find("script line 1: line too long"), std::string::npos) << automation.error();
     EXPECT_EQ(phone->Get<InputField>()->text, "");
+    EXPECT_TRUE(presses.empty()) << "nothing runs after the error";
 }
 
 }  // namespace
