@@ -163,6 +163,91 @@ struct Window::Impl {
     void Type(GameObject& root, std::string_view text) {
         if (GameObject* field = FocusedField(root)) TypeText(*field->Get<InputField>(), text);
     }
+
+    // ---- Input, one step per kind of event (PollEvents hands each over) ----
+
+    void WindowChanged(const SDL_WindowEvent& e, WindowInput& input) {
+        if (e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SIZE_CHANGED) stale = true;
+        if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            input.focusChanged = true;
+            input.focused = e.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        }
+    }
+
+    // The left button went down at `at`: the control and the list under the finger.
+    void Press(GameObject& root, Vec2 at) {
+        pressed = ControlAt(root, at);
+        dragList = ScrollRectAt(root, at);
+        pressPoint = lastPoint = at;
+        dragging = false;
+        dragged = false;
+    }
+
+    void Move(GameObject& root, EventSystem& events, const SDL_MouseMotionEvent& e) {
+        mouse = SceneAt(e.x, e.y);
+        if (!(e.state & SDL_BUTTON_LMASK)) return;
+        // A finger held on a draggable control moves the control, not the list under it; the
+        // pressed control may have gone since the press, so it is looked for in the tree first.
+        if (pressed && Contains(root, pressed)) {
+            if (const Button* button = pressed->Get<Button>(); button && button->onDrag) {
+                if ((e.xrel || e.yrel) && events.Drag(*pressed, SceneDelta(e.xrel, e.yrel))) dragged = true;
+                return;
+            }
+        }
+        if (dragList && Contains(root, dragList)) Drag(mouse);
+    }
+
+    void Wheel(GameObject& root, const SDL_MouseWheelEvent& e) {
+        if (GameObject* list = ScrollRectAt(root, mouse)) {
+            const float notches = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.preciseY : e.preciseY;
+            // Turning the wheel away from the player shows the rows further up.
+            ScrollBy(*list, -notches * list->Get<ScrollRect>()->wheelStep);
+        }
+    }
+
+    // The left button came up at `at`. A tap is a press and a release on the same control, as
+    // a finger makes it; a press that dragged its control or a list is no tap.
+    void Release(GameObject& root, EventSystem& events, Vec2 at) {
+        GameObject* wasPressed = pressed;
+        pressed = nullptr;
+        dragList = nullptr;
+        if (dragging) {
+            dragging = false;
+            return;
+        }
+        GameObject* released = ControlAt(root, at);
+        if (dragged) dragged = false;
+        else if (released && released == wasPressed) Activate(root, events, *released);
+        else if (!released) Focus(root, nullptr);
+    }
+
+    // Keys that edit the focused field, end its typing, paste, or go back.
+    void Key(GameObject& root, const SDL_Keysym& key, bool overlaid, WindowInput& input) {
+        switch (key.sym) {
+        case SDLK_BACKSPACE:
+            if (GameObject* field = FocusedField(root)) DeleteLastCharacter(*field->Get<InputField>());
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            Focus(root, nullptr);
+            break;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            if (overlaid && overlayBack) overlayBack();
+            else input.back = true;
+            break;
+        case SDLK_v:
+            if (key.mod & KMOD_CTRL) {
+                if (char* text = SDL_GetClipboardText()) {
+                    Type(root, text);
+                    SDL_free(text);
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    }
 };
 
 Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
@@ -203,12 +288,7 @@ WindowInput Window::PollEvents(GameObject& sceneRoot, EventSystem& sceneEvents) 
             input.quit = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                impl_->stale = true;
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                input.focusChanged = true;
-                input.focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-            }
+            impl_->WindowChanged(e.window, input);
             break;
         case SDL_RENDER_TARGETS_RESET:  // the renderer lost what its target textures held
         case SDL_RENDER_DEVICE_RESET:
@@ -216,82 +296,22 @@ WindowInput Window::PollEvents(GameObject& sceneRoot, EventSystem& sceneEvents) 
             impl_->stale = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) {
-                const Vec2 at = impl_->SceneAt(e.button.x, e.button.y);
-                impl_->pressed = ControlAt(root, at);
-                impl_->dragList = ScrollRectAt(root, at);
-                impl_->pressPoint = impl_->lastPoint = at;
-                impl_->dragging = false;
-                impl_->dragged = false;
-            }
+            if (e.button.button == SDL_BUTTON_LEFT) impl_->Press(root, impl_->SceneAt(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
-            impl_->mouse = impl_->SceneAt(e.motion.x, e.motion.y);
-            if (!(e.motion.state & SDL_BUTTON_LMASK)) break;
-            // A finger held on a draggable control moves the control, not the list under it; the
-            // pressed control may have gone since the press, so it is looked for in the tree first.
-            if (impl_->pressed && Contains(root, impl_->pressed)) {
-                if (const Button* button = impl_->pressed->Get<Button>(); button && button->onDrag) {
-                    if ((e.motion.xrel || e.motion.yrel) &&
-                        events.Drag(*impl_->pressed, impl_->SceneDelta(e.motion.xrel, e.motion.yrel)))
-                        impl_->dragged = true;
-                    break;
-                }
-            }
-            if (impl_->dragList && Contains(root, impl_->dragList)) impl_->Drag(impl_->mouse);
+            impl_->Move(root, events, e.motion);
             break;
         case SDL_MOUSEWHEEL:
-            if (GameObject* list = ScrollRectAt(root, impl_->mouse)) {
-                const float notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
-                // Turning the wheel away from the player shows the rows further up.
-                ScrollBy(*list, -notches * list->Get<ScrollRect>()->wheelStep);
-            }
+            impl_->Wheel(root, e.wheel);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT) {
-                // A tap is a press and a release on the same control, as a finger makes it; a
-                // press that dragged its control is no tap.
-                GameObject* pressed = impl_->pressed;
-                impl_->pressed = nullptr;
-                impl_->dragList = nullptr;
-                if (impl_->dragging) {
-                    impl_->dragging = false;
-                    break;
-                }
-                GameObject* released = ControlAt(root, impl_->SceneAt(e.button.x, e.button.y));
-                if (impl_->dragged) impl_->dragged = false;
-                else if (released && released == pressed) impl_->Activate(root, events, *released);
-                else if (!released) Focus(root, nullptr);
-            }
+            if (e.button.button == SDL_BUTTON_LEFT) impl_->Release(root, events, impl_->SceneAt(e.button.x, e.button.y));
             break;
         case SDL_TEXTINPUT:
             impl_->Type(root, e.text.text);
             break;
         case SDL_KEYDOWN:
-            switch (e.key.keysym.sym) {
-            case SDLK_BACKSPACE:
-                if (GameObject* field = FocusedField(root)) DeleteLastCharacter(*field->Get<InputField>());
-                break;
-            case SDLK_RETURN:
-            case SDLK_KP_ENTER:
-                Focus(root, nullptr);
-                break;
-            case SDLK_ESCAPE:
-            case SDLK_AC_BACK:
-                if (overlaid && impl_->overlayBack) impl_->overlayBack();
-                else input.back = true;
-                break;
-            case SDLK_v:
-                if (e.key.keysym.mod & KMOD_CTRL) {
-                    if (char* text = SDL_GetClipboardText()) {
-                        impl_->Type(root, text);
-                        SDL_free(text);
-                    }
-                }
-                break;
-            default:
-                break;
-            }
+            impl_->Key(root, e.key.keysym, overlaid, input);
             break;
         default:
             break;
