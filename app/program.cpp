@@ -125,6 +125,9 @@ public:
 
 private:
     bool OpenScript();
+    bool OpenDevices();
+    void StartScenes();
+    int Loop();
     int Finish(int status);
     bool Dump(const std::string& path, std::string& error) {
         Scene* scene = scenes_.current();
@@ -222,7 +225,15 @@ int Program::Run() {
     if (line_.headless && !line_.screenshot.empty())
         log::Warn("vandoro: --screenshot needs a window; none will be written");
     if (!OpenScript()) return kExitUsage;
+    if (!OpenDevices()) return kExitUsage;
+    StartScenes();
+    return Loop();
+}
 
+// The preferences, the desktop's services, the window and the sound (or none of either when
+// headless), and the engine's context over them.
+bool Program::OpenDevices() {
+    namespace fs = std::filesystem;
     prefs_ = std::make_unique<SqlitePreferences>((fs::path(dataDir_) / kPreferencesFile).string());
     platform_ = std::make_unique<DesktopPlatform>(dataDir_);
     if (line_.headless) {
@@ -231,7 +242,7 @@ int Program::Run() {
         window_ = std::make_unique<sdl::Window>();
         if (!window_->ok()) {
             Complain("cannot open a window (" + window_->error() + "); use --headless");
-            return kExitUsage;
+            return false;
         }
         display_ = std::make_unique<WindowDisplay>(*window_);
         platform_->ShareThroughPanel();
@@ -258,7 +269,11 @@ int Program::Run() {
         if (window_) return window_->Capture(scene->root());
         return PaintInSoftware(scene->root(), sdl::kCanvasWidth, sdl::kCanvasHeight);
     });
+    return true;
+}
 
+// Both scenes known, the first one loaded, self-play started when asked.
+void Program::StartScenes() {
     scenes_.Register(std::string(kFirstScene), [this](EngineContext& engine) { return MakeLudoScene(engine, settings_); });
     scenes_.Register(RouletteScene::kName, [this](EngineContext& engine) { return MakeRouletteScene(engine, settings_); });
     InstallSignalHandlers();
@@ -269,7 +284,10 @@ int Program::Run() {
         autoplay.quickPlay = line_.script.empty();  // a script chooses the table itself
         StartAutoplay(*scenes_.current(), std::move(autoplay));
     }
+}
 
+// Frames until the window closes, the script ends, a signal comes or the time is up.
+int Program::Loop() {
     const double quitAt = line_.quitAfter ? clock_.Realtime() + *line_.quitAfter
                                           : std::numeric_limits<double>::infinity();
     FrameParts parts{timer_, [this] {
