@@ -3,7 +3,7 @@
 
 #include "scene/layout_kit.h"
 #include "tests/support/window_fixture.h"
-#include "tests/unit/scene/lobby_fixture.h"
+#include "tests/unit/lobby/lobby_fixture.h"
 
 namespace vd::sdl {
 namespace {

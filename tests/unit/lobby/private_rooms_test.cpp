@@ -1,7 +1,7 @@
 // Private rooms: the form's tabs and seats, the create and join requests, the server's answer
 // to a join, and the room-number notice.
 
-#include "unit/scene/lobby_fixture.h"
+#include "unit/lobby/lobby_fixture.h"
 
 namespace vd::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "engine/scroll.h"
-#include "unit/scene/lobby_fixture.h"
+#include "unit/lobby/lobby_fixture.h"
 
 namespace vd::test {
 namespace {

@@ -1,6 +1,6 @@
 // The game-mode menu's other ways into a table: quick play's search and the roulette lobby.
 
-#include "unit/scene/lobby_fixture.h"
+#include "unit/lobby/lobby_fixture.h"
 
 namespace vd::test {
 namespace {

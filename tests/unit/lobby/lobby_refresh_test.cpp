@@ -1,7 +1,7 @@
 // The lobby refreshed for a long while: every refresh refills the same 15 slots, so the scene
 // keeps its objects, each row button keeps exactly one listener, and one wait runs at a time.
 
-#include "unit/scene/lobby_fixture.h"
+#include "unit/lobby/lobby_fixture.h"
 
 namespace vd::test {
 namespace {
