@@ -153,8 +153,15 @@ void Server::InstallRoutes() {
     // The client's internet check only asks whether an HTTP answer comes at all.
     AddRoute("GET", "/probe", [](const Request&) { return Response{200, "text/plain; charset=utf-8", "ok"}; });
     const auto add = [this](auto& area, const auto& rows) {
-        for (const auto& row : rows)
-            AddRoute(row.method, row.path, [&area, handler = row.handler](const Request& r) { return (area.*handler)(r); });
+        for (const auto& row : rows) {
+            AddRoute(row.method, row.path, [&area, handler = row.handler, reach = row.reach](const Request& r) {
+                if (reach == Reach::ThisMachine && !FromThisMachine(r)) {
+                    vd::log::Warn("server: " + r.method + " " + LoggableName(r.path) + " refused: not from this machine by its loopback name");
+                    return Response{403, "text/plain; charset=utf-8", "forbidden"};
+                }
+                return (area.*handler)(r);
+            });
+        }
     };
     add(*sms_, SmsGateway::kRoutes);
     add(*payments_, Payments::kRoutes);

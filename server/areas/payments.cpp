@@ -49,8 +49,8 @@ std::string Hidden(std::string_view name, std::string_view value) {
 }  // namespace
 
 const RouteRow<Payments> Payments::kRoutes[2] = {
-    {"GET", "/payments", &Payments::OnPage},
-    {"POST", "/payments", &Payments::OnPay},
+    {"GET", "/payments", &Payments::OnPage, Reach::ThisMachine},
+    {"POST", "/payments", &Payments::OnPay, Reach::ThisMachine},
 };
 
 Response Payments::OnPage(const Request& request) {

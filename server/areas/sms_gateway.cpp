@@ -35,8 +35,8 @@ Response Failure(std::string_view why) {
 }  // namespace
 
 const RouteRow<SmsGateway> SmsGateway::kRoutes[2] = {
-    {"POST", "/send/", &SmsGateway::OnSend},
-    {"GET", "/outbox", &SmsGateway::OnOutbox},
+    {"POST", "/send/", &SmsGateway::OnSend, Reach::ThisMachine},
+    {"GET", "/outbox", &SmsGateway::OnOutbox, Reach::ThisMachine},
 };
 
 Response SmsGateway::OnSend(const Request& request) {

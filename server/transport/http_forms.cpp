@@ -1,5 +1,7 @@
 #include "server/transport/http_forms.h"
 
+#include <algorithm>
+
 namespace vd::server {
 namespace {
 
@@ -74,6 +76,29 @@ bool IsLoopbackAddress(std::string_view address) {
     if (address == "::1") return true;
     if (address.starts_with("::ffff:")) address.remove_prefix(7);
     return address.starts_with("127.");
+}
+
+bool IsLoopbackHost(std::string_view host) {
+    if (host.starts_with("[")) {
+        const auto end = host.find(']');
+        if (end == std::string_view::npos) return false;
+        const auto rest = host.substr(end + 1);
+        if (!rest.empty() && (rest[0] != ':' || rest.size() == 1)) return false;
+        return host.substr(1, end - 1) == "::1";
+    }
+    if (const auto colon = host.find(':'); colon != std::string_view::npos) {
+        const auto port = host.substr(colon + 1);
+        if (port.empty() || port.find_first_not_of("0123456789") != std::string_view::npos) return false;
+        host = host.substr(0, colon);
+    }
+    if (host == "localhost") return true;
+    // A dotted 127.x.y.z of digits only, so that "127.0.0.1.example.com" is not taken for it.
+    if (!host.starts_with("127.") || host.find_first_not_of("0123456789.") != std::string_view::npos) return false;
+    return std::count(host.begin(), host.end(), '.') == 3 && !host.ends_with(".");
+}
+
+bool FromThisMachine(const Request& request) {
+    return IsLoopbackAddress(request.remoteAddress) && IsLoopbackHost(request.host);
 }
 
 Response HtmlPage(int status, std::string_view title, std::string_view bodyHtml) {

@@ -25,6 +25,9 @@ std::string HtmlEscape(std::string_view text);
 
 // 127.0.0.0/8, ::1, or 127.x mapped into IPv6.
 bool IsLoopbackAddress(std::string_view address);
+// A Host header naming this machine: "localhost", a 127.x address or "[::1]", with or without
+// a port. A web page elsewhere that rebinds its own name to 127.0.0.1 still sends its name.
+bool IsLoopbackHost(std::string_view host);
 
 // A small HTML page with `title` and a body of ready-made HTML.
 Response HtmlPage(int status, std::string_view title, std::string_view bodyHtml);
@@ -34,12 +37,18 @@ Response JsonResponse(int status, std::string body);
 
 namespace vd::server {
 
+// Who may use a route. ThisMachine: a loopback peer whose Host header names the loopback host;
+// anyone else gets 403 "forbidden" and one log line.
+enum class Reach { Anyone, ThisMachine };
+bool FromThisMachine(const Request& request);
+
 // One row of an HTTP area's table of routes.
 template <class Area>
 struct RouteRow {
     const char* method;
     const char* path;
     Response (Area::*handler)(const Request&);
+    Reach reach = Reach::Anyone;
 };
 
 }  // namespace vd::server

@@ -21,16 +21,17 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using namespace std::chrono_literals;
 
-constexpr auto kHttpBodyTimeout = 30s;  // after the headers, whose deadline is an option
-constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
+constexpr std::size_t kMaxHeaderBytes = 8 * 1024;
 
 }  // namespace
 
-HttpSession::HttpSession(Hub& hub, tcp::socket&& socket) : hub_(hub), stream_(std::move(socket)) { ++hub_.httpSessions; }
+HttpSession::HttpSession(Hub& hub, tcp::socket&& socket, ConnectionSlot slot)
+    : hub_(hub), slot_(std::move(slot)), stream_(std::move(socket)) {
+    ++hub_.httpSessions;
+}
 
 HttpSession::~HttpSession() {
     --hub_.httpSessions;
-    hub_.refusingHttp = false;
 }
 
 void HttpSession::ReadNext() {
@@ -45,12 +46,13 @@ void HttpSession::ReadNext() {
 
 void HttpSession::OnHeader(error_code ec, std::size_t) {
     if (ec || parser_->is_done()) return OnRead(ec, 0);
-    stream_.expires_after(kHttpBodyTimeout);
+    stream_.expires_after(hub_.options.httpBodyTimeout);
     http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpSession::OnRead, shared_from_this()));
 }
 
 void HttpSession::OnRead(error_code ec, std::size_t) {
-    if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted)
+    if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
+        ec == asio::error::connection_reset)
         return Shutdown();
     if (ec) {
         vd::log::Warn("server: bad http request: " + ec.message());
@@ -66,12 +68,14 @@ void HttpSession::OnRead(error_code ec, std::size_t) {
         if (!engine_io::SupportedQuery(query) || !websocket::is_upgrade(request))
             return Reply(http::status::bad_request, "unsupported transport", request.keep_alive());
         // Hand the connection over; this session ends here.
-        auto ws = std::make_shared<WsSession>(hub_, hub_.nextId++, stream_.release_socket());
+        auto ws = std::make_shared<WsSession>(hub_, hub_.nextId++, stream_.release_socket(), std::move(*slot_));
+        slot_.reset();
         return ws->Run(std::move(request));
     }
 
     Request r{std::string(request.method_string()), std::string(path), std::string(query),
-              std::string(request[http::field::content_type]), std::move(request.body()), PeerAddress()};
+              std::string(request[http::field::content_type]), std::move(request.body()), slot_->address(),
+              std::string(request[http::field::host])};
     Response response = hub_.Serve(r);
     auto res = std::make_shared<Answer>(static_cast<http::status>(response.status), request.version());
     res->set(http::field::content_type, response.contentType);
@@ -100,12 +104,6 @@ void HttpSession::OnWrite(std::shared_ptr<Answer> res, error_code ec, std::size_
     if (ec) return;  // the peer is gone; so is this session with its last handler
     if (!res->keep_alive()) return Shutdown();
     ReadNext();
-}
-
-std::string HttpSession::PeerAddress() {
-    error_code ec;
-    const auto endpoint = stream_.socket().remote_endpoint(ec);
-    return ec ? std::string() : endpoint.address().to_string();
 }
 
 void HttpSession::Shutdown() {

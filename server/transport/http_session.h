@@ -16,7 +16,7 @@ namespace vd::server {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(Hub& hub, boost::asio::ip::tcp::socket&& socket);
+    HttpSession(Hub& hub, boost::asio::ip::tcp::socket&& socket, ConnectionSlot slot);
     ~HttpSession();
 
     void ReadNext();
@@ -30,10 +30,10 @@ private:
     void Reply(boost::beast::http::status status, std::string_view body, bool keepAlive);
     void Write(std::shared_ptr<Answer> res);
     void OnWrite(std::shared_ptr<Answer> res, error_code ec, std::size_t);
-    std::string PeerAddress();
     void Shutdown();
 
     Hub& hub_;
+    std::optional<ConnectionSlot> slot_;  // handed on to the WebSocket session on an upgrade
     boost::beast::tcp_stream stream_;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;

@@ -1,5 +1,7 @@
 #include "server/transport/hub.h"
 
+#include <malloc.h>
+
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/steady_timer.hpp>
 
@@ -14,9 +16,22 @@ using tcp = asio::ip::tcp;
 using boost::system::error_code;
 using namespace std::chrono_literals;
 
+constexpr int kKernelSendBuffer = 128 * 1024;  // the kernel doubles it for its own bookkeeping
+
 }  // namespace
 
-Hub::Hub(TransportOptions o) : options(std::move(o)) {
+ConnectionSlot::ConnectionSlot(Hub& hub, std::string address) : hub_(&hub), address_(std::move(address)) {
+    ++hub.sockets;
+    hub.perAddress.Take(address_);
+}
+
+ConnectionSlot::~ConnectionSlot() {
+    if (!hub_) return;
+    --hub_->sockets;
+    hub_->perAddress.Give(address_);
+}
+
+Hub::Hub(TransportOptions o) : options(std::move(o)), perAddress(options.maxPerAddress) {
     if (options.idleTimeout.count() <= 0)
         options.idleTimeout = std::chrono::milliseconds(2 * (options.pingInterval + options.pingTimeout));
 }
@@ -47,18 +62,24 @@ void Hub::Accept() {
         if (ec == asio::error::operation_aborted || generation != listenGeneration) return;
         if (!ec) {
             error_code ignored;
-            if (httpSessions >= options.maxHttpSessions) {
-                // Each HTTP connection may hold a request body: past the cap, newcomers wait for
-                // one to end (their clients retry) instead of growing memory.
-                if (!std::exchange(refusingHttp, true))
-                    vd::log::Warn("server: " + std::to_string(httpSessions) + " HTTP connections open, refusing more");
+            const auto peer = socket.remote_endpoint(ignored);
+            std::string address = ignored ? std::string() : peer.address().to_string();
+            if (const auto bound = BoundFor(address); !bound.empty()) {
+                // Newcomers past a bound wait for a slot to free (their clients retry) instead
+                // of growing memory or taking every slot.
+                if (std::exchange(refusing, bound) != bound)
+                    vd::log::Warn("server: " + std::string(bound) + " reached, refusing new connections");
                 socket.close(ignored);
                 return Accept();
             }
+            refusing = {};
             // Events go out as many small frames (a lobby refresh is one per row); without this
             // each one after the first waits for the peer's delayed acknowledgement.
             socket.set_option(tcp::no_delay(true), ignored);
-            std::make_shared<HttpSession>(*this, std::move(socket))->ReadNext();
+            // A fixed kernel buffer instead of one that grows to megabytes for a peer that does
+            // not read: what the kernel holds for a connection is bounded too.
+            socket.set_option(asio::socket_base::send_buffer_size(kKernelSendBuffer), ignored);
+            std::make_shared<HttpSession>(*this, std::move(socket), ConnectionSlot(*this, std::move(address)))->ReadNext();
             return Accept();
         }
         // Out of descriptors, most likely: pause rather than spin on the failing accept.
@@ -67,6 +88,33 @@ void Hub::Accept() {
         pause->async_wait([this, pause, generation](error_code waited) {
             if (!waited && generation == listenGeneration) Accept();
         });
+    });
+}
+
+std::string_view Hub::BoundFor(const std::string& address) const {
+    if (sockets >= options.maxConnections) return "the connection limit";
+    if (httpSessions >= options.maxHttpSessions) return "the limit of pending HTTP requests";
+    if (!perAddress.Allows(address)) return "the limit of connections from one address";
+    return {};
+}
+
+void Hub::ShedOutput() {
+    shedding = false;
+    while (queuedBytes > options.maxTotalQueuedBytes) {
+        WsSession* slowest = nullptr;
+        for (auto& [id, session] : sessions)
+            if (!slowest || session->unsent() > slowest->unsent()) slowest = session.get();
+        if (!slowest || slowest->unsent() == 0) return;
+        slowest->DropForBacklog("the bound of all output", true);
+    }
+}
+
+void Hub::GiveMemoryBack() {
+    if (std::exchange(givingBack, true)) return;
+    auto timer = std::make_shared<asio::steady_timer>(*ioc, 1s);
+    timer->async_wait([this, timer](error_code ec) {
+        givingBack = false;
+        if (!ec) ::malloc_trim(0);
     });
 }
 

@@ -21,11 +21,28 @@
 #include <boost/asio/post.hpp>
 
 #include "engine/log.h"
+#include "server/transport/address_counts.h"
 #include "server/transport/transport.h"
 
 namespace vd::server {
 
 class WsSession;
+struct Hub;
+
+// One accepted socket's place in the bounds: counted while it lives, by the HTTP session and
+// then by the WebSocket session it becomes.
+class ConnectionSlot {
+public:
+    ConnectionSlot(Hub& hub, std::string address);
+    ConnectionSlot(ConnectionSlot&& other) noexcept : hub_(std::exchange(other.hub_, nullptr)), address_(std::move(other.address_)) {}
+    ConnectionSlot& operator=(ConnectionSlot&&) = delete;
+    ~ConnectionSlot();
+    const std::string& address() const { return address_; }
+
+private:
+    Hub* hub_;
+    std::string address_;
+};
 
 // Runs a handler of the game logic; what it throws is logged and goes no further.
 template <class F>
@@ -56,13 +73,24 @@ struct Hub {
     EventHandler sink;  // every event, "connection" and "disconnect" included
     std::map<std::string, std::map<std::string, RouteHandler>, std::less<>> routes;  // path, method
     std::unordered_map<ConnectionId, std::shared_ptr<WsSession>> sessions;
+    std::size_t sockets = 0;       // every accepted socket still open, bounded by maxConnections
     std::size_t httpSessions = 0;  // plain HTTP connections open, bounded by maxHttpSessions
-    bool refusingHttp = false;     // the cap was reached and said so in the log
+    AddressCounts perAddress;      // sockets of each peer that is not loopback
+    std::string_view refusing;     // the bound that newcomers hit, said once in the log; "" when none
+    std::size_t queuedBytes = 0;   // unsent output of every WebSocket session together
+    bool shedding = false;         // a ShedOutput is on its way
+    bool givingBack = false;       // a GiveMemoryBack is on its way
     ConnectionId nextId = 1;
     int listenGeneration = 0;  // tells a stale accept completion from the current acceptor's
 
     bool Listen(std::uint16_t wanted, std::string* error);
     void Accept();
+    // The bound a newcomer from `address` would pass; "" when there is room.
+    std::string_view BoundFor(const std::string& address) const;
+    // Past maxTotalQueuedBytes: drops the sessions with the most unsent output until it fits.
+    void ShedOutput();
+    // Hands freed heap back to the system, once for a burst of drops.
+    void GiveMemoryBack();
     void Raise(const Event& e);
     Response Serve(const Request& request);
     void SendTo(ConnectionId to, std::string frame);

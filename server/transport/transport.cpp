@@ -3,6 +3,9 @@
 
 #include "server/transport/transport.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,23 @@ struct Transport::Impl : Hub {
     using Hub::Hub;
 };
 
+namespace {
+
+// The connection bound is only real when the process may open that many descriptors: the soft
+// limit rises toward it as far as the hard limit allows.
+void MakeRoomForConnections(std::size_t connections) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return vd::log::Warn("server: reading the descriptor limit failed");
+    const rlim_t wanted = static_cast<rlim_t>(connections) + 256;  // the store, logs, pipes
+    if (limit.rlim_cur >= wanted) return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return vd::log::Warn("server: raising the descriptor limit failed");
+    if (limit.rlim_cur < wanted)
+        vd::log::Warn("server: at most " + std::to_string(limit.rlim_cur) + " descriptors, fewer than the connection limit");
+}
+
+}  // namespace
+
 // --- Transport ---------------------------------------------------------------------------------
 
 Transport::Transport(TransportOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
@@ -41,6 +61,7 @@ void Transport::SetSink(EventHandler sink) { impl_->sink = std::move(sink); }
 bool Transport::Start(std::string* error) {
     auto& hub = *impl_;
     if (hub.running) return true;
+    MakeRoomForConnections(hub.options.maxConnections);
     if (!hub.Listen(hub.options.port, error)) return false;
     hub.Accept();
     hub.work.emplace(hub.ioc->get_executor());

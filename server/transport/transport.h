@@ -6,17 +6,31 @@
 // request to its route; the server's sink is its Dispatcher, the one table of events.
 //
 // Threads: the transport runs one io thread of its own. The sink and the routes run on that
-// thread, one at a time, so the game logic above needs
-// no locks as long as it only touches its state from handlers and from Post()/After(). The
-// sending and control calls may be made from any thread, though not while another thread is in
-// Start() or Stop(); Stop() itself must not be called from a handler.
+// thread, one at a time, so the game logic above needs no locks as long as it only touches its
+// state from them and from Post()/After(). The sending and control calls may be made from any
+// thread, though not while another thread is in Start() or Stop(); Stop() itself must not be
+// called from a handler.
 //
-// Bounds: a message larger than maxMessageBytes closes its connection, a connection silent for
-// idleTimeout is dropped, a peer that stops reading is dropped once maxQueuedBytes of output
-// pile up, a connection being closed is dropped after closeTimeout whatever its peer does,
-// malformed packets are logged (without their content) and ignored. Plain HTTP: at most
-// maxHttpSessions connections at once (more are closed as they arrive), a request's headers
-// within httpHeaderTimeout, its body within 30 s after them.
+// Bounds (the options below; the defaults are what the server runs with):
+// - Sockets: at most maxConnections open at once, WebSockets and plain HTTP together. At most
+//   maxHttpSessions of them still speak plain HTTP (a request being read or answered, or an
+//   upgrade not yet done), each holding at most 8 KiB of headers and maxHttpBodyBytes of body:
+//   1,024 x 24 KiB = 24 MiB for every pending request at once. A peer that is not loopback
+//   holds at most maxPerAddress sockets. A newcomer past a bound is closed as it arrives, with
+//   one log line while the bound holds.
+// - Time: a request's headers within httpHeaderTimeout of its connection's accept or of the
+//   previous answer, its body within httpBodyTimeout after them; a WebSocket silent for
+//   idleTimeout is dropped; one being closed is dropped after closeTimeout whatever its peer does.
+// - Input: a message larger than maxMessageBytes closes its connection; malformed packets are
+//   logged (without their content) and ignored.
+// - Output: a connection's unsent frames are bounded by maxQueuedBytes, 2.5 MiB: a player's
+//   busiest moment is a table's start or end, four avatars of up to 512 KiB each, and a lobby
+//   refresh is about 5 KiB; past it the connection is dropped, as it is when more than 64 KiB
+//   stay unsent and no write makes progress for 10 s. The kernel's send buffer of a socket is
+//   fixed at 128 KiB (256 KiB with the kernel's share) instead of growing to megabytes. All unsent
+//   output together is bounded by maxTotalQueuedBytes; past it the connections with the most
+//   unsent output, the slowest readers, are dropped first until it fits, and the memory goes
+//   back to the system.
 
 #include <chrono>
 #include <cstddef>
@@ -34,12 +48,16 @@ struct TransportOptions {
     int pingInterval = 25000; // milliseconds, advertised in the open packet
     int pingTimeout = 5000;   // milliseconds, advertised in the open packet
     std::size_t maxMessageBytes = 1 << 20;
-    std::size_t maxQueuedBytes = 8 << 20;
-    std::size_t maxHttpBodyBytes = 1 << 20;
-    std::size_t maxHttpSessions = 64;  // so at most 64 MiB of request bodies are held at once
+    std::size_t maxQueuedBytes = 4 * (512 << 10) + (512 << 10);
+    std::size_t maxTotalQueuedBytes = 32 << 20;
+    std::size_t maxHttpBodyBytes = 16 << 10;  // the forms the routes read are under 1 KiB
+    std::size_t maxHttpSessions = 1024;
+    std::size_t maxConnections = 10000;
+    std::size_t maxPerAddress = 64;  // loopback peers are not counted
     std::chrono::milliseconds idleTimeout{0};  // 0: 2 x (pingInterval + pingTimeout)
     std::chrono::milliseconds closeTimeout{10000};
-    std::chrono::milliseconds httpHeaderTimeout{10000};
+    std::chrono::milliseconds httpHeaderTimeout{5000};
+    std::chrono::milliseconds httpBodyTimeout{10000};
 };
 
 using ConnectionId = std::uint64_t;  // never reused within one Transport
@@ -59,6 +77,7 @@ struct Request {
     std::string contentType;
     std::string body;
     std::string remoteAddress;  // the peer's IP address ("127.0.0.1", "::1", ...)
+    std::string host;           // the Host header as sent ("127.0.0.1:8080", ...)
 };
 struct Response {
     int status = 200;

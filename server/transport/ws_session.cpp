@@ -1,6 +1,6 @@
 // The WebSocket session's chain, top to bottom: Run (the upgrade) → OnAccept (the open packet,
 // "connection") → ReadNext/OnRead (one message at a time) → Handle; beside it the write queue,
-// WriteNext/OnWrite; and the close: BeginClosing (a deadline) → StartClose → the close frame.
+// Send → Flush → OnWrite; and the close: BeginClosing (a deadline) → StartClose → the close frame.
 
 #include "server/transport/ws_session.h"
 
@@ -18,11 +18,40 @@ namespace websocket = beast::websocket;
 using namespace std::chrono_literals;
 
 constexpr auto kHandshakeTimeout = 10s;
+constexpr std::size_t kKeptBufferBytes = 64 * 1024;  // a buffer grown past this is given back
+constexpr std::size_t kStallFloor = 64 * 1024;       // unsent output that must keep moving
+constexpr auto kStallTimeout = 10s;
+
+// One unmasked, final text frame: the header (2, 4 or 10 bytes), then the payload.
+void AppendTextFrame(std::string& out, std::string_view payload) {
+    const std::size_t n = payload.size();
+    out += static_cast<char>(0x81);
+    if (n < 126) {
+        out += static_cast<char>(n);
+    } else if (n < 65536) {
+        out += static_cast<char>(126);
+        out += static_cast<char>(n >> 8);
+        out += static_cast<char>(n & 0xff);
+    } else {
+        out += static_cast<char>(127);
+        for (int shift = 56; shift >= 0; shift -= 8) out += static_cast<char>((n >> shift) & 0xff);
+    }
+    out.append(payload);
+}
+
+constexpr std::size_t FrameBytes(std::size_t payload) { return payload + (payload < 126 ? 2 : payload < 65536 ? 4 : 10); }
 
 }  // namespace
 
-WsSession::WsSession(Hub& hub, ConnectionId id, asio::ip::tcp::socket&& socket)
-    : hub_(hub), id_(id), ws_(std::move(socket)), closeDeadline_(ws_.get_executor()) {}
+WsSession::WsSession(Hub& hub, ConnectionId id, asio::ip::tcp::socket&& socket, ConnectionSlot slot)
+    : hub_(hub),
+      slot_(std::move(slot)),
+      id_(id),
+      ws_(std::move(socket)),
+      closeDeadline_(ws_.get_executor()),
+      stallDeadline_(ws_.get_executor()) {}
+
+WsSession::~WsSession() { hub_.queuedBytes -= queuedBytes_; }
 
 void WsSession::Run(http::request<http::string_body> request) {
     beast::get_lowest_layer(ws_).expires_never();
@@ -69,6 +98,7 @@ void WsSession::OnRead(error_code ec, std::size_t) {
         Handle({static_cast<const char*>(data.data()), data.size()});
     }
     buffer_.consume(buffer_.size());
+    if (buffer_.capacity() > kKeptBufferBytes) buffer_.shrink_to_fit();
     ReadNext();
 }
 
@@ -91,30 +121,84 @@ void WsSession::Handle(std::string_view frame) {
 
 void WsSession::Send(std::string frame) {
     if (closing_) return;
-    queuedBytes_ += frame.size();
-    if (queuedBytes_ > hub_.options.maxQueuedBytes) {
-        vd::log::Warn("server: connection " + std::to_string(id_) + " stopped reading, dropping it");
-        BeginClosing();
-        // Not now: the caller may be walking the session map that Drop changes.
-        asio::post(ws_.get_executor(), [self = shared_from_this()] { self->Drop("transport error"); });
+    const std::size_t bytes = FrameBytes(frame.size());
+    if (queuedBytes_ + bytes > hub_.options.maxQueuedBytes) return DropForBacklog("its output bound", false);
+    AppendTextFrame(pending_, frame);
+    queuedBytes_ += bytes;
+    hub_.queuedBytes += bytes;
+    if (queuedBytes_ > kStallFloor && !stallArmed_) WatchBacklog();
+    if (hub_.queuedBytes > hub_.options.maxTotalQueuedBytes && !std::exchange(hub_.shedding, true))
+        // Not now: the caller may be walking the session map that dropping changes.
+        asio::post(ws_.get_executor(), [&hub = hub_] { hub.ShedOutput(); });
+    // The write waits for the end of this turn, so that what else the turn queues joins it.
+    if (!writing_ && !std::exchange(flushPosted_, true))
+        asio::post(ws_.get_executor(), [self = shared_from_this()] { self->Flush(); });
+}
+
+void WsSession::Flush() {
+    flushPosted_ = false;
+    if (writing_ || pending_.empty()) return;
+    // Write every frame queued so far in one go; what is queued meanwhile follows on completion.
+    std::swap(pending_, inFlight_);
+    written_ = 0;
+    writing_ = true;
+    WriteSome();
+}
+
+void WsSession::WriteSome() {
+    // One system call for as much of the batch as the kernel takes now.
+    beast::get_lowest_layer(ws_).socket().async_write_some(
+        asio::buffer(inFlight_.data() + written_, inFlight_.size() - written_),
+        beast::bind_front_handler(&WsSession::OnWrite, shared_from_this()));
+}
+
+void WsSession::OnWrite(error_code ec, std::size_t bytes) {
+    written_ += bytes;
+    Unqueue(bytes);
+    if (ec) {
+        writing_ = false;
+        return Fail("write", ec);
+    }
+    WatchBacklog();
+    if (written_ < inFlight_.size()) return WriteSome();
+    writing_ = false;
+    if (inFlight_.capacity() > kKeptBufferBytes) inFlight_ = {};
+    else inFlight_.clear();
+    if (!pending_.empty()) return Flush();
+    if (closing_) StartClose();
+}
+
+// A backlog above kStallFloor must move within kStallTimeout: the clock restarts with every
+// write that makes progress, and stops once the backlog is small again.
+void WsSession::WatchBacklog() {
+    if (queuedBytes_ <= kStallFloor || backlogDropped_) {
+        if (std::exchange(stallArmed_, false)) stallDeadline_.cancel();
         return;
     }
-    queue_.push_back(std::move(frame));
-    if (queue_.size() == 1) WriteNext();
+    stallArmed_ = true;
+    stallDeadline_.expires_after(kStallTimeout);
+    stallDeadline_.async_wait([self = shared_from_this(), generation = ++stallGeneration_](error_code ec) {
+        if (ec || generation != self->stallGeneration_ || !self->stallArmed_) return;
+        self->DropForBacklog("a backlog that did not move for 10 s", true);
+    });
 }
 
-void WsSession::WriteNext() {
-    // Write the oldest queued frame; the next one follows on completion.
-    ws_.text(true);
-    ws_.async_write(asio::buffer(queue_.front()), beast::bind_front_handler(&WsSession::OnWrite, shared_from_this()));
+void WsSession::Unqueue(std::size_t bytes) {
+    queuedBytes_ -= bytes;
+    hub_.queuedBytes -= bytes;
 }
 
-void WsSession::OnWrite(error_code ec, std::size_t) {
-    if (ec) return Fail("write", ec);
-    queuedBytes_ -= queue_.front().size();
-    queue_.pop_front();
-    if (!queue_.empty()) return WriteNext();
-    if (closing_) StartClose();
+void WsSession::DropForBacklog(std::string_view bound, bool now) {
+    if (std::exchange(backlogDropped_, true)) return;
+    vd::log::Warn("server: connection " + std::to_string(id_) + " stopped reading, dropping it at " +
+                  std::string(bound) + " (" + std::to_string(queuedBytes_ / 1024) + " KiB unsent)");
+    closing_ = true;
+    Unqueue(pending_.size());
+    pending_ = {};
+    hub_.GiveMemoryBack();
+    if (now) return Drop("transport error");
+    // Not now: the caller may be walking the session map that Drop changes.
+    asio::post(ws_.get_executor(), [self = shared_from_this()] { self->Drop("transport error"); });
 }
 
 void WsSession::Close(std::string_view reason, bool announce) {
@@ -123,7 +207,7 @@ void WsSession::Close(std::string_view reason, bool announce) {
     BeginClosing();
     closeReason_ = reason;
     Detach(reason);
-    if (queue_.empty()) StartClose();
+    if (Drained()) StartClose();
 }
 
 // Nothing more is sent. A peer that reads nothing keeps the output queue from draining and a
@@ -144,6 +228,9 @@ void WsSession::StartClose() {
 void WsSession::Drop(std::string_view reason) {
     closing_ = true;
     closeDeadline_.cancel();
+    if (std::exchange(stallArmed_, false)) stallDeadline_.cancel();
+    Unqueue(pending_.size());
+    pending_ = {};
     if (!reason.empty()) Detach(reason);
     error_code ignored;
     beast::get_lowest_layer(ws_).socket().close(ignored);

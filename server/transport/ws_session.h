@@ -1,8 +1,12 @@
 #pragma once
 // One connection upgraded on the Socket.IO endpoint: the upgrade, the open packet, then a read
 // loop and a write queue. Internal to transport/; runs on the io thread.
+//
+// Writes are coalesced: the frames queued for the connection during one turn of the io loop,
+// or while the previous write was under way, go out together in one write (one sendmsg). The
+// frames are framed here, server to client frames being unmasked; Beast's stream still reads,
+// and writes the close handshake once the queue is empty.
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,7 +22,8 @@ namespace vd::server {
 
 class WsSession : public std::enable_shared_from_this<WsSession> {
 public:
-    WsSession(Hub& hub, ConnectionId id, boost::asio::ip::tcp::socket&& socket);
+    WsSession(Hub& hub, ConnectionId id, boost::asio::ip::tcp::socket&& socket, ConnectionSlot slot);
+    ~WsSession();
 
     void Run(boost::beast::http::request<boost::beast::http::string_body> request);
     void Send(std::string frame);
@@ -27,6 +32,10 @@ public:
     void Close(std::string_view reason, bool announce);
     // Drops the TCP connection at once; "disconnect" is raised unless `reason` is empty.
     void Drop(std::string_view reason);
+    // Dropped for the output it holds, with one log line saying which bound it passed; at once,
+    // or (`now` false) once the caller is done, when it may be walking the session map.
+    void DropForBacklog(std::string_view bound, bool now);
+    std::size_t unsent() const { return queuedBytes_; }
 
 private:
     using error_code = boost::beast::error_code;
@@ -35,8 +44,12 @@ private:
     void ReadNext();
     void OnRead(error_code ec, std::size_t);
     void Handle(std::string_view frame);
-    void WriteNext();
-    void OnWrite(error_code ec, std::size_t);
+    void Flush();
+    void WriteSome();
+    void OnWrite(error_code ec, std::size_t bytes);
+    void WatchBacklog();
+    bool Drained() const { return !writing_ && pending_.empty(); }
+    void Unqueue(std::size_t bytes);
     void BeginClosing();
     void StartClose();
     void Fail(std::string_view step, error_code ec);
@@ -44,13 +57,22 @@ private:
     void Detach(std::string_view reason);
 
     Hub& hub_;
+    ConnectionSlot slot_;
     ConnectionId id_;
     boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
     boost::beast::http::request<boost::beast::http::string_body> request_;
     boost::beast::flat_buffer buffer_;
-    std::deque<std::string> queue_;
-    std::size_t queuedBytes_ = 0;
+    std::string pending_;          // whole frames queued since the last write began
+    std::string inFlight_;         // the frames the current write sends
+    std::size_t written_ = 0;      // of inFlight_
+    std::size_t queuedBytes_ = 0;  // both together, also counted in the hub's total
+    bool writing_ = false;
+    bool flushPosted_ = false;
+    bool backlogDropped_ = false;
     boost::asio::steady_timer closeDeadline_;
+    boost::asio::steady_timer stallDeadline_;  // a backlog that stops moving
+    std::uint64_t stallGeneration_ = 0;
+    bool stallArmed_ = false;
     std::string_view closeReason_ = "server close";  // always a literal
     bool closing_ = false;     // nothing more is sent
     bool registered_ = false;  // in the session map, "connection" raised

@@ -41,6 +41,7 @@ public:
 
     bool Start(const Options& options, std::string* why = nullptr);
     bool started() const { return started_; }
+    pid_t pid() const { return pid_; }
 
     // Writes one line to the child's standard input; false once the child no longer reads it.
     bool Send(std::string_view line);

@@ -14,11 +14,14 @@ namespace {
 
 using ::testing::HasSubstr;
 
-server::Request Post(std::string path, std::string body, std::string from = "127.0.0.1") {
-    return {"POST", std::move(path), "", "application/x-www-form-urlencoded", std::move(body), std::move(from)};
+server::Request Post(std::string path, std::string body, std::string from = "127.0.0.1",
+                     std::string host = "127.0.0.1:8080") {
+    return {"POST", std::move(path), "", "application/x-www-form-urlencoded", std::move(body), std::move(from),
+            std::move(host)};
 }
-server::Request Get(std::string path, std::string query = "", std::string from = "127.0.0.1") {
-    return {"GET", std::move(path), std::move(query), "", "", std::move(from)};
+server::Request Get(std::string path, std::string query = "", std::string from = "127.0.0.1",
+                    std::string host = "127.0.0.1:8080") {
+    return {"GET", std::move(path), std::move(query), "", "", std::move(from), std::move(host)};
 }
 
 // The body the client posts: the message encoded once, then the whole form encoded again.
@@ -69,6 +72,36 @@ TEST_F(ServerTest, TheSmsStandInRefusesWhatAGatewayWouldAndTheOutboxServesLoopba
         EXPECT_EQ(server->Serve(Get("/outbox", "", from)).status, 403) << from;
     for (const char* from : {"127.0.0.1", "127.1.2.3", "::1", "::ffff:127.0.0.1"})
         EXPECT_EQ(server->Serve(Get("/outbox", "", from)).status, 200) << from;
+}
+
+TEST_F(ServerTest, MoneyAndMessageRoutesAnswerThisMachineByItsLoopbackNameOnly) {
+    struct Case {
+        const char* from;
+        const char* host;
+        bool served;
+    } cases[] = {
+        {"127.0.0.1", "127.0.0.1:8080", true},
+        {"127.0.0.1", "localhost", true},
+        {"::1", "[::1]:8080", true},
+        {"127.0.0.1", "127.1.2.3", true},
+        {"127.0.0.1", "rebound.example:8080", false},  // a web page whose name now points here
+        {"127.0.0.1", "127.0.0.1.rebound.example", false},
+        {"127.0.0.1", "localhost:80x", false},
+        {"127.0.0.1", "", false},
+        {"10.0.0.7", "127.0.0.1:8080", false},  // another machine naming ours
+        {"::ffff:192.168.1.2", "localhost", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.host);
+        const server::Request requests[] = {
+            Get("/payments", "email=a%40b.test&amount=5&mobile=9876500001", c.from, c.host),
+            Post("/payments", "email=a%40b.test", c.from, c.host),
+            Post("/send/", "numbers=919876500002&message=hi", c.from, c.host),
+            Get("/outbox", "", c.from, c.host),
+        };
+        for (const auto& r : requests) EXPECT_EQ(server->Serve(r).status == 403, !c.served) << r.method << " " << r.path;
+    }
+    EXPECT_EQ(server->Serve(Get("/terms", "", "10.0.0.7", "vandoro.example")).status, 200);  // public pages stay public
 }
 
 class PaymentTest : public ServerTest {
