@@ -90,6 +90,8 @@ struct ServerDriver {
         r.contentType = kTypes[in.Index(std::size(kTypes))];
         r.body = std::string(in.Text());
         r.remoteAddress = kPeers[in.Index(std::size(kPeers))];
+        static const char* const kHosts[] = {"127.0.0.1:3000", "localhost", "[::1]:3000", "rebound.example", ""};
+        r.host = kHosts[in.Index(std::size(kHosts))];
         const auto response = server->Serve(r);
         if (response.status < 100 || response.status > 599) __builtin_trap();
     }

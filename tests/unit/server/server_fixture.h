@@ -124,6 +124,7 @@ public:
         page.path = "/payments";
         page.query = fields;
         page.remoteAddress = "127.0.0.1";
+        page.host = "127.0.0.1:3000";
         const auto shown = server->Serve(page);
         const auto at = shown.body.find("name=\"token\" value=\"");
         if (shown.status != 200 || at == std::string::npos) return false;
