@@ -96,6 +96,20 @@ TEST(TransportAttack, HalfSentRequestsHeldOpenLeaveRoomForPlayersAndTheProbe) {
     EXPECT_EQ(Probe(port), 200);
 }
 
+// The address sanitizer keeps freed memory in quarantine and adds its shadow: resident memory
+// there says nothing about the server's own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryMeansSomething = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentMemoryMeansSomething = false;
+#else
+constexpr bool kResidentMemoryMeansSomething = true;
+#endif
+#else
+constexpr bool kResidentMemoryMeansSomething = true;
+#endif
+
 std::size_t ResidentBytes(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)
@@ -147,7 +161,7 @@ TEST(TransportAttack, PeersThatNeverReadAreDroppedWithinTheOutputBound) {
 
     constexpr std::size_t kMiB = 1 << 20;
     EXPECT_EQ(dropped(), kPeers) << "peers that never read were kept";
-    EXPECT_LT(peak, 128 * kMiB) << "resident " << before / kMiB << " MiB before, " << peak / kMiB << " MiB at the peak";
+    if (kResidentMemoryMeansSomething) EXPECT_LT(peak, 128 * kMiB) << "resident " << before / kMiB << " MiB before, " << peak / kMiB << " MiB at the peak";
     peers.clear();
     EXPECT_EQ(Probe(*port), 200);
     std::printf("resident %zu MiB before, %zu MiB at the peak, %zu MiB after\n", before / kMiB, peak / kMiB,
