@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -21,11 +22,59 @@ struct Picture {
     std::vector<std::uint8_t> rgba;
 };
 
+// A sprite's pixels: held, or painted the first time anything reads them, so that pictures
+// drawn in code cost nothing until they are first drawn or read. Read on the frame loop only.
+class PictureSlot {
+public:
+    using Painter = std::function<std::shared_ptr<const Picture>()>;
+
+    // Held pixels: anything a shared_ptr<const Picture> is made from (nullptr for none).
+    template <class P>
+    static constexpr bool kHeld = !std::is_same_v<std::remove_cvref_t<P>, PictureSlot> &&
+                                  std::is_constructible_v<std::shared_ptr<const Picture>, P>;
+
+    PictureSlot() = default;
+    template <class P, std::enable_if_t<kHeld<P>, int> = 0>
+    PictureSlot(P&& picture) : picture_(std::forward<P>(picture)) {}  // NOLINT: as a shared_ptr
+    template <class P, std::enable_if_t<kHeld<P>, int> = 0>
+    PictureSlot& operator=(P&& picture) {
+        picture_ = std::forward<P>(picture);
+        paint_ = nullptr;
+        return *this;
+    }
+    // Pixels that `paint` makes when they are first read.
+    static PictureSlot Deferred(Painter paint) {
+        PictureSlot slot;
+        slot.paint_ = std::move(paint);
+        return slot;
+    }
+
+    const std::shared_ptr<const Picture>& shared() const {
+        if (paint_) {
+            picture_ = paint_();
+            paint_ = nullptr;
+        }
+        return picture_;
+    }
+    operator const std::shared_ptr<const Picture>&() const { return shared(); }  // NOLINT: as a shared_ptr
+    const Picture* get() const { return shared().get(); }
+    const Picture* operator->() const { return get(); }
+    const Picture& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool painted() const { return !paint_; }  // false while the pixels wait for their first reader
+    friend bool operator==(const PictureSlot& a, const std::shared_ptr<const Picture>& b) { return a.shared() == b; }
+
+private:
+    mutable std::shared_ptr<const Picture> picture_;
+    mutable Painter paint_;
+};
+
 // A named picture (or a region of one) as images show it. Scene art has a name and no pixels
-// until the window loads it; decoded avatars carry their pixels.
+// until the window loads it, or pixels painted in code when first drawn; decoded avatars carry
+// their pixels.
 struct Sprite {
     std::string name;
-    std::shared_ptr<const Picture> picture;
+    PictureSlot picture;
     Vec2 pivot{0.5f, 0.5f};  // 0..1 of the picture; avatars use the lower left corner (0, 0)
 };
 using SpriteRef = std::shared_ptr<const Sprite>;

@@ -21,8 +21,9 @@ constexpr float kDensity = 2;  // picture pixels per scene unit
 // The kit's colours as the painter takes them.
 Rgba Ink(Color c) { return {c.r, c.g, c.b, c.a}; }
 
-SpriteRef Paint(std::string name, int width, int height, const std::function<Color(float x, float y)>& shade) {
-    return PaintPixels(std::move(name), width, height, [&](float x, float y) { return Ink(shade(x, y)); });
+template <class Shade>
+SpriteRef Paint(std::string name, int width, int height, Shade shade) {
+    return PaintPixels(std::move(name), width, height, [shade = std::move(shade)](float x, float y) { return Ink(shade(x, y)); });
 }
 
 // Each picture is drawn once per process; pictures never change once drawn.

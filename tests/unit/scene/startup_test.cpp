@@ -2,6 +2,7 @@
 // objects every later flow relies on.
 
 #include <string>
+#include <vector>
 
 #include "engine/base64.h"
 #include "scene/layout_kit.h"
@@ -95,6 +96,29 @@ TEST_F(StartupTest, ShowsTheStoredAvatarWithItsPivotAtTheLowerLeft) {
     EXPECT_EQ(sprite->pivot, (Vec2{0, 0}));
     ASSERT_EQ(fake.images.decodes.size(), 1u);
     EXPECT_EQ(fake.images.decodes[0], std::size_t{4096} * 4096) << "a stored avatar is decoded with a pixel cap";
+}
+
+// Collects the sprites of every image under `o`.
+void SpritesUnder(const GameObject& o, std::vector<SpriteRef>& out) {
+    if (const Image* image = o.Get<Image>(); image && image->sprite) out.push_back(image->sprite);
+    for (const auto& child : o.children()) SpritesUnder(*child, out);
+}
+
+TEST_F(StartupTest, PaintsThePicturesDrawnInCodeOnlyWhenTheyAreFirstRead) {
+    Start();
+    Frames(2);
+    std::vector<SpriteRef> sprites;
+    SpritesUnder(ludo->root(), sprites);
+    std::vector<SpriteRef> waiting;
+    for (const SpriteRef& sprite : sprites)
+        if (!sprite->picture.painted()) waiting.push_back(sprite);
+    // Nothing draws here: the board's art, the dice and the badges all wait for a first reader.
+    ASSERT_GT(waiting.size(), 10u) << "pictures were painted while the scene was built";
+    const SpriteRef& first = waiting.front();
+    ASSERT_TRUE(first->picture) << first->name;
+    EXPECT_TRUE(first->picture.painted());
+    EXPECT_GT(first->picture->width, 0) << first->name;
+    EXPECT_EQ(first->picture->rgba.size(), std::size_t(first->picture->width) * first->picture->height * 4);
 }
 
 TEST_F(StartupTest, IgnoresAStoredAvatarThatDoesNotDecode) {
