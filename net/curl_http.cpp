@@ -92,6 +92,10 @@ struct CurlHttpClient::Impl {
 };
 
 std::shared_ptr<Transfer> CurlHttpClient::Impl::Prepare(std::string url, const char* method, double timeoutSeconds) {
+    // libcurl and its TLS library start with the first request, not with the program: a client
+    // that never fetches anything never maps their code.
+    GlobalInit();
+    if (!multi) multi = curl_multi_init();
     auto t = std::make_shared<Transfer>();
     t->method = method;
     t->where = LoggableAddress(url);
@@ -123,7 +127,7 @@ std::shared_ptr<Transfer> CurlHttpClient::Impl::Prepare(std::string url, const c
 }
 
 void CurlHttpClient::Impl::Begin(const std::shared_ptr<Transfer>& t) {
-    if (!t->easy) return Complete(*t, CURLE_FAILED_INIT);
+    if (!t->easy || !multi) return Complete(*t, CURLE_FAILED_INIT);
     if (CURLMcode m = curl_multi_add_handle(multi, t->easy); m != CURLM_OK) {
         t->Fail(curl_multi_strerror(m));
         vd::log::Warn("http " + t->method + " " + t->where + ": " + t->outcome.error);
@@ -148,10 +152,7 @@ void CurlHttpClient::Impl::Complete(Transfer& t, CURLcode code) {
     vd::log::Warn("http " + t.method + " " + t.where + ": " + t.outcome.error);
 }
 
-CurlHttpClient::CurlHttpClient() : impl_(std::make_unique<Impl>()) {
-    GlobalInit();
-    impl_->multi = curl_multi_init();
-}
+CurlHttpClient::CurlHttpClient() : impl_(std::make_unique<Impl>()) {}
 
 CurlHttpClient::~CurlHttpClient() {
     for (auto& t : impl_->active) {
