@@ -1,0 +1,213 @@
+// Inbound CPU per event as the client spends it on a real link: the standard Socket.IO 2.x server
+// from npm (bench/flood_peer.js) sends 100,000 events of 51 keys, about 700 bytes each, and the
+// figure is the whole client process's user plus system CPU (its network thread, its frame loop
+// at 60 frames a second, its handlers reading the fields they use), divided by the events.
+//
+// The floor beside it, in the same run against the same server: a raw Beast reader on one thread
+// that speaks Engine.IO by hand, counts the events by their first bytes and parses no JSON. Each
+// reader runs in a process of its own, in turn, so every figure is that process's whole cost as
+// the kernel counts it. The ratio printed is the ratio of the medians over the repetitions.
+//
+//   bench_inbound_flood [--events N] [--runs R]      (node must be on PATH, and the interop
+//                                                     tests' npm packages installed)
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "engine/log.h"
+#include "net/json.h"
+#include "net/socket.h"
+
+namespace {
+
+using namespace vd;
+using namespace std::chrono_literals;
+
+struct Options {
+    int events = 100'000;
+    int runs = 5;
+};
+
+constexpr auto kGiveUp = 120s;  // per reader: a run that takes longer has failed
+
+// The flood's server, started once: a node process whose standard input ends it.
+struct FloodPeer {
+    pid_t pid = -1;
+    int input = -1;
+    int port = 0;
+    int frameBytes = 0;  // one event's frame as it travels
+
+    bool Start() {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return false;
+        pid = fork();
+        if (pid == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            const std::string script = std::string(VANDORO_SOURCE_DIR) + "/bench/flood_peer.js";
+            execlp("node", "node", script.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        input = in[1];
+        std::string line;
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        close(out[0]);
+        return std::sscanf(line.c_str(), "listening %d %d", &port, &frameBytes) == 2;
+    }
+    ~FloodPeer() {
+        if (input >= 0) close(input);
+        if (pid > 0) waitpid(pid, nullptr, 0);
+    }
+};
+
+std::string FloodAsk(int events) { return "{\"count\":" + std::to_string(events) + "}"; }
+
+// The client's own link: transport thread, queue, Dispatch once a frame, handlers that read.
+bool ReadWithLink(int port, int events) {
+    log::SetLevel(log::Level::Error);
+    net::LinkSettings settings;
+    settings.port = port;
+    net::Socket socket(net::MakeWebSocketTransport(settings), 20);
+    int rows = 0;
+    long checksum = 0;
+    bool done = false;
+    socket.On("connect", [&](const net::JsonArgs&) { socket.Emit("Flood", FloodAsk(events)); });
+    socket.On("Row", [&](const net::JsonArgs& row) {
+        ++rows;
+        checksum += row.Int("k01") + static_cast<long>(row.String("k00").size()) + row.Bool("k02");
+    });
+    socket.On("FloodEnd", [&](const net::JsonArgs&) { done = true; });
+    socket.Connect();
+    const auto start = std::chrono::steady_clock::now();
+    auto next = start;
+    while (!done && std::chrono::steady_clock::now() - start < kGiveUp) {
+        socket.Dispatch(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        next += std::chrono::microseconds(16'667);
+        std::this_thread::sleep_until(next);
+    }
+    socket.Close();
+    return done && rows == events && checksum != 0;
+}
+
+// The floor: Engine.IO by hand over Beast, events counted by their first bytes.
+bool ReadRaw(int port, int events) {
+    namespace asio = boost::asio;
+    namespace websocket = boost::beast::websocket;
+    try {
+        asio::io_context io;
+        asio::ip::tcp::resolver resolver(io);
+        websocket::stream<asio::ip::tcp::socket> ws(io);
+        asio::connect(ws.next_layer(), resolver.resolve("127.0.0.1", std::to_string(port)));
+        ws.next_layer().set_option(asio::ip::tcp::no_delay(true));
+        ws.handshake("127.0.0.1:" + std::to_string(port), "/socket.io/?EIO=3&transport=websocket");
+        boost::beast::flat_buffer buffer;
+        int rows = 0;
+        for (;;) {
+            buffer.clear();
+            ws.read(buffer);
+            const std::string_view frame(static_cast<const char*>(buffer.data().data()), buffer.size());
+            if (frame == "40") ws.write(asio::buffer("42[\"Flood\"," + FloodAsk(events) + "]"));
+            else if (frame.starts_with("42[\"Row\"")) ++rows;
+            else if (frame.starts_with("42[\"FloodEnd\"")) break;
+        }
+        ws.close(websocket::close_code::normal);
+        return rows == events;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// One reader in a process of its own: its CPU seconds, user plus system, or -1 when it failed.
+double CpuOfChild(bool (*reader)(int, int), int port, int events) {
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) _exit(reader(port, events) ? 0 : 1);
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? -1 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf("usage: bench_inbound_flood [--events N] [--runs R]\n"
+                        "  the client's link and a raw Beast reader each read N events of 51 keys (default 100000)\n"
+                        "  from the npm Socket.IO 2.x server, in turn, R times (default 5); prints the CPU per\n"
+                        "  event of each (user + system, whole process) and the ratio of their medians\n");
+            std::exit(0);
+        }
+        if ((arg == "--events" || arg == "--runs") && i + 1 < argc) {
+            const int value = std::atoi(argv[++i]);
+            if (value <= 0) return false;
+            (arg == "--events" ? options.events : options.runs) = value;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "bench_inbound_flood: bad arguments (see --help)\n");
+        return 2;
+    }
+    FloodPeer peer;
+    if (!peer.Start()) {
+        std::fprintf(stderr, "bench_inbound_flood: the flood server did not start (node, and the interop tests' npm packages?)\n");
+        return 1;
+    }
+    std::printf("flood: %d events of %d bytes a frame, %d runs of each reader, server on 127.0.0.1:%d\n", options.events,
+                peer.frameBytes, options.runs, peer.port);
+    std::vector<double> link, raw;
+    for (int run = 0; run < options.runs; ++run) {
+        const double l = CpuOfChild(ReadWithLink, peer.port, options.events);
+        const double r = CpuOfChild(ReadRaw, peer.port, options.events);
+        if (l < 0 || r < 0) {
+            std::fprintf(stderr, "bench_inbound_flood: run %d failed (%s)\n", run + 1, l < 0 ? "link" : "raw reader");
+            return 1;
+        }
+        link.push_back(l);
+        raw.push_back(r);
+        std::printf("  run %d: link %.3f s, raw %.3f s\n", run + 1, l, r);
+    }
+    const double perEvent = 1e6 / options.events;
+    const double l = Median(link), r = Median(raw);
+    std::printf("link:       %.2f us CPU per event (median of %d)\n", l * perEvent, options.runs);
+    std::printf("raw reader: %.2f us CPU per event (median of %d)\n", r * perEvent, options.runs);
+    std::printf("link / raw reader = %.2f  (ratio of the medians; target 1.3 or less)\n", l / r);
+    return 0;
+}
