@@ -122,7 +122,7 @@ void TournamentLobby::callGetDocuments(const net::JsonArgs& data) {
     const std::string status = row.String("status");
     const std::string running = row.String("running");
 
-    if (status == "yes" && running != "starting") FillSlot(slot, row, data.Text());
+    if (status == "yes" && running != "starting") FillSlot(slot, row);
     else if (running == "starting") DriveCountdown(row);
 
     if (status == "complete") {
@@ -134,7 +134,7 @@ void TournamentLobby::callGetDocuments(const net::JsonArgs& data) {
     }
 }
 
-void TournamentLobby::FillSlot(int slot, const net::JsonArgs& row, std::string_view message) {
+void TournamentLobby::FillSlot(int slot, const net::JsonArgs& row) {
     const std::string name = row.String("name");
     // Under a category filter, a row of another category leaves its slot as it was.
     if (lobbyFilterStr_ != "All" && name != lobbyFilterStr_) return;
@@ -170,7 +170,8 @@ void TournamentLobby::FillSlot(int slot, const net::JsonArgs& row, std::string_v
     binding.running = running;
     binding.chJoined2 = row.String("chJoined2");
     binding.entry = row.Int("entry");
-    binding.message.assign(message);
+    binding.message.clear();  // its capacity serves the next refresh
+    row.AppendText(binding.message);
     texts.play->RemoveAllListeners();
     texts.play->AddListener([this, slot] {
         const Binding& b = bindings_[slot];

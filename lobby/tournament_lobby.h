@@ -75,7 +75,7 @@ private:
         std::string message;  // the row's whole JSON text, for the prize table
     };
 
-    void FillSlot(int slot, const net::JsonArgs& row, std::string_view message);
+    void FillSlot(int slot, const net::JsonArgs& row);
     void DriveCountdown(const net::JsonArgs& row);
     void HideSlotsFrom(int first);
     void ShowFilter();

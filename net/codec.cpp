@@ -15,7 +15,6 @@
 #include "net/codec.h"
 
 #include <boost/json/basic_parser_impl.hpp>
-#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 
@@ -303,13 +302,13 @@ std::optional<SioTree> ParseSioTree(std::string_view packet, std::string* why) {
 
     std::string mended;
     const std::string_view payload = MendLoneSurrogates(header->payload, mended);
-    // One block for the whole tree, sized from the text, freed at once when the handlers are done.
-    json::storage_ptr storage = json::make_shared_resource<json::monotonic_resource>(payload.size() * 4 + 256);
-    json::error_code ec;
-    json::value doc = json::parse(json::string_view(payload.data(), payload.size()), ec, std::move(storage));
-    if (ec) return Fail(why, out.type == SioType::Error ? "error payload is not JSON" : "payload is not valid JSON");
+    // The argument stays in the tree of the whole array: one allocation, handed on whole.
+    auto tree = JsonArgs::Impl::ForText(payload.size());
+    if (!tree->Parse(payload))
+        return Fail(why, out.type == SioType::Error ? "error payload is not JSON" : "payload is not valid JSON");
+    json::value& doc = tree->doc;
     if (out.type == SioType::Error) {
-        out.args = JsonArgs(std::make_unique<JsonArgs::Impl>(JsonArgs::Impl{std::move(doc)}));
+        out.args = JsonArgs(std::move(tree));
         return out;
     }
     if (!doc.is_array()) return Fail(why, "payload is not a JSON array");
@@ -319,11 +318,15 @@ std::optional<SioTree> ParseSioTree(std::string_view packet, std::string* why) {
     case SioType::Event:
         if (array.empty() || !array[0].is_string()) return Fail(why, "event name is not a string");
         out.name.assign(array[0].get_string().data(), array[0].get_string().size());
-        if (array.size() > 1) out.args = JsonArgs(std::make_unique<JsonArgs::Impl>(JsonArgs::Impl{std::move(array[1])}));
+        if (array.size() > 1) {
+            json::value argument = std::move(array[1]);  // same memory: a move
+            doc = std::move(argument);
+            out.args = JsonArgs(std::move(tree));
+        }
         break;
     case SioType::Ack:
         if (out.id < 0) return Fail(why, "ack without id");
-        out.args = JsonArgs(std::make_unique<JsonArgs::Impl>(JsonArgs::Impl{std::move(doc)}));
+        out.args = JsonArgs(std::move(tree));
         break;
     default:
         break;  // connect and disconnect carry nothing the link reads

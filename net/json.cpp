@@ -30,24 +30,16 @@ JsonArgs& JsonArgs::operator=(JsonArgs&&) noexcept = default;
 JsonArgs::~JsonArgs() = default;
 
 std::optional<JsonArgs> JsonArgs::Parse(std::string_view text) {
-    std::string mended;
-    text = MendLoneSurrogates(text, mended);
-    json::error_code ec;
-    json::value doc = json::parse(json::string_view(text.data(), text.size()), ec);
-    if (ec || !doc.is_object()) return std::nullopt;
-    auto impl = std::make_unique<Impl>();
-    impl->doc = std::move(doc);
-    return JsonArgs(std::move(impl));
+    auto args = ParseValue(text);
+    if (!args || !args->IsObject()) return std::nullopt;
+    return args;
 }
 
 std::optional<JsonArgs> JsonArgs::ParseValue(std::string_view text) {
     std::string mended;
     text = MendLoneSurrogates(text, mended);
-    json::error_code ec;
-    json::value doc = json::parse(json::string_view(text.data(), text.size()), ec);
-    if (ec) return std::nullopt;
-    auto impl = std::make_unique<Impl>();
-    impl->doc = std::move(doc);
+    auto impl = Impl::ForText(text.size());
+    if (!impl->Parse(text)) return std::nullopt;
     return JsonArgs(std::move(impl));
 }
 
@@ -257,8 +249,12 @@ bool JsonArgs::IsObject() const { return impl_ && impl_->doc.is_object(); }
 
 std::string JsonArgs::Text() const {
     std::string out;
-    if (impl_) AppendValue(out, impl_->doc);
+    AppendText(out);
     return out;
+}
+
+void JsonArgs::AppendText(std::string& out) const {
+    if (impl_) AppendValue(out, impl_->doc);
 }
 
 std::string JsonArgs::Raw(std::string_view key) const {

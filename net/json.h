@@ -40,6 +40,8 @@ public:
     // The whole value as compact JSON text, "" when it holds nothing. Written afresh from the
     // tree, for the few readers that keep or forward the text.
     std::string Text() const;
+    // The same text appended to `out`, whose capacity a reader that keeps the text can reuse.
+    void AppendText(std::string& out) const;
 
     struct Impl;  // defined in net/json_tree.h, for the parsers in net/ only
     explicit JsonArgs(std::unique_ptr<Impl> impl);
