@@ -138,16 +138,21 @@ bool ReadRaw(int port, int events) {
     }
 }
 
-// One reader in a process of its own: its CPU seconds, user plus system, or -1 when it failed.
-double CpuOfChild(bool (*reader)(int, int), int port, int events) {
+struct Cpu {
+    double user = -1, system = -1;
+    double total() const { return user + system; }
+};
+
+// One reader in a process of its own: its CPU seconds, user and system (-1 when it failed).
+Cpu CpuOfChild(bool (*reader)(int, int), int port, int events) {
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) _exit(reader(port, events) ? 0 : 1);
     int status = 0;
     rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
     const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
 double Median(std::vector<double> v) {
@@ -192,22 +197,27 @@ int main(int argc, char** argv) {
     }
     std::printf("flood: %d events of %d bytes a frame, %d runs of each reader, server on 127.0.0.1:%d\n", options.events,
                 peer.frameBytes, options.runs, peer.port);
-    std::vector<double> link, raw;
+    std::vector<double> link, raw, linkUser, rawUser;
     for (int run = 0; run < options.runs; ++run) {
-        const double l = CpuOfChild(ReadWithLink, peer.port, options.events);
-        const double r = CpuOfChild(ReadRaw, peer.port, options.events);
-        if (l < 0 || r < 0) {
-            std::fprintf(stderr, "bench_inbound_flood: run %d failed (%s)\n", run + 1, l < 0 ? "link" : "raw reader");
+        const Cpu l = CpuOfChild(ReadWithLink, peer.port, options.events);
+        const Cpu r = CpuOfChild(ReadRaw, peer.port, options.events);
+        if (l.user < 0 || r.user < 0) {
+            std::fprintf(stderr, "bench_inbound_flood: run %d failed (%s)\n", run + 1, l.user < 0 ? "link" : "raw reader");
             return 1;
         }
-        link.push_back(l);
-        raw.push_back(r);
-        std::printf("  run %d: link %.3f s, raw %.3f s\n", run + 1, l, r);
+        link.push_back(l.total());
+        raw.push_back(r.total());
+        linkUser.push_back(l.user);
+        rawUser.push_back(r.user);
+        std::printf("  run %d: link %.3f s (user %.3f), raw reader %.3f s (user %.3f)\n", run + 1, l.total(), l.user,
+                    r.total(), r.user);
     }
     const double perEvent = 1e6 / options.events;
     const double l = Median(link), r = Median(raw);
-    std::printf("link:       %.2f us CPU per event (median of %d)\n", l * perEvent, options.runs);
-    std::printf("raw reader: %.2f us CPU per event (median of %d)\n", r * perEvent, options.runs);
+    std::printf("link:       %.2f us CPU per event, %.2f of it in user space (medians of %d)\n", l * perEvent,
+                Median(linkUser) * perEvent, options.runs);
+    std::printf("raw reader: %.2f us CPU per event, %.2f of it in user space (medians of %d)\n", r * perEvent,
+                Median(rawUser) * perEvent, options.runs);
     std::printf("link / raw reader = %.2f  (ratio of the medians; target 1.3 or less)\n", l / r);
     return 0;
 }

@@ -3,7 +3,9 @@
 // the closing message, parsed and applied to the 15 slots in one frame. Both run on a fake
 // link and a manual 60 Hz clock, so they measure the client alone. Each reports its heap
 // allocations per frame ("allocs/frame"; the rows' JSON texts themselves are made outside the
-// timing) and the scene objects it added ("new objects", which must stay 0).
+// timing) and the scene objects it added ("new objects", which must stay 0). Beside them, what
+// the network thread spends on the same answer: its 16 packets parsed into the trees the frame
+// loop reads ("allocs/frame" there is per answer).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/ratio_reporter.h"
+#include "net/codec.h"
 #include "engine/log.h"
 
 namespace {
@@ -74,6 +77,26 @@ void LobbyRefreshFrame(benchmark::State& state) {
 }
 BENCHMARK(LobbyRefreshFrame);
 
+void LobbyRefreshParse(benchmark::State& state) {
+    std::vector<std::string> packets;
+    for (const std::string& row : bench::LobbyAnswer()) {
+        std::string packet;
+        net::codec::AppendEvent(packet, "GetDocuments", row);
+        packets.push_back(std::move(packet));
+    }
+    std::vector<net::codec::SioTree> trees;
+    trees.reserve(packets.size());
+    bench::Counting counting;
+    for (auto _ : state) {
+        counting.Set(true);
+        for (const std::string& packet : packets) trees.push_back(std::move(*net::codec::ParseSioTree(packet)));
+        counting.Set(false);
+        trees.clear();  // the frame loop frees them after the handlers
+    }
+    bench::ReportAllocations(state, counting.count());
+}
+BENCHMARK(LobbyRefreshParse);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,5 +105,10 @@ int main(int argc, char** argv) {
     if (const int status = vd::bench::RunBenchmarks(argc, argv, reporter)) return status;
     if (const double r = reporter.Ratio("LobbyRefreshFrame", "IdleLobbyFrame"); r >= 0)
         std::printf("\nLobbyRefreshFrame / IdleLobbyFrame = %.1f  (15 rows and the closing message, per idle frame)\n", r);
+    const double frame = reporter.Counter("LobbyRefreshFrame", "allocs/frame");
+    const double parse = reporter.Counter("LobbyRefreshParse", "allocs/frame");
+    if (frame >= 0 && parse >= 0)
+        std::printf("a lobby refresh of 15 rows: %.1f allocations on the frame loop + %.1f on the network thread = %.1f"
+                    "  (target: at most 32)\n", frame, parse, frame + parse);
     return 0;
 }
