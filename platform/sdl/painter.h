@@ -1,10 +1,13 @@
 #pragma once
 // Drawing of the object tree for the window (internal to platform/sdl: only its .cpp files
-// include this). Keeps the textures of pictures and of rendered texts between frames.
+// include this). Keeps the textures of pictures and of rendered texts between frames. One class
+// in three files along its seams: recording and replay with the kept layer (painter.cpp), the
+// shapes (painter_shapes.cpp), and the texture and font caches (painter_caches.cpp).
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,6 +21,10 @@
 #include "platform/sdl/letterbox.h"
 
 namespace vd::sdl {
+
+// The scene's colours as SDL takes them.
+inline Uint8 ToByte(float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
+inline SDL_Color ToSdl(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 
 // Drawing is two steps: Record walks the tree into a list of drawing operations (making the
 // textures it needs), Render replays that list. A frame whose list equals the last one's shows
@@ -165,6 +172,7 @@ private:
         std::uint64_t lastFrame;
         double changedAt;
     };
+    static constexpr std::size_t kMaxSwitches = 64;  // switches whose knob position is remembered
     std::vector<Sliding> switches_;
     float KnobOf(const Toggle& toggle);  // 0: at the left (off) ... 1: at the right (on)
     std::map<int, TTF_Font*> fonts_;
