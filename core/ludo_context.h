@@ -63,6 +63,9 @@ public:
     virtual void WhatsAppMe(std::string_view text) = 0;
     // Back from a table to the menu, the wallet refreshed (match/).
     virtual void ClickBackMenu() = 0;
+    // The board emptied of the last match, upright, for a private room waiting for its players
+    // (match/).
+    virtual void ShowEmptyBoard() = 0;
 
 protected:
     ~LudoActions() = default;

@@ -203,6 +203,8 @@ struct LudoScene {
     GameObject* gameStartPanel = nullptr;
     GameObject* playNotificationPanel = nullptr;
     Ref<Text> playFriendsIdTxt;
+    // The room's number on the waiting board, kept after the notice closes until the match starts.
+    Ref<Text> roomWaitTxt;
     Ref<Text> tTimer;
     GameObject* backPanel = nullptr;
     GameObject* GameOverPanel = nullptr;

@@ -51,6 +51,14 @@ void PrivateRooms::CloseMenusForTheTable() {
         panel->SetActive(false);
 }
 
+void PrivateRooms::ShowWaitingBoard(std::string_view room) {
+    ctx_.actions.ShowEmptyBoard();
+    Text& number = *ctx_.scene.roomWaitTxt;
+    number.text = "Room ";
+    number.text += room;
+    ctx_.scene.roomWaitTxt.SetActive(true);
+}
+
 void PrivateRooms::ClickCreateTable() {
     CloseMenusForTheTable();
     LudoState& state = ctx_.state;
@@ -67,6 +75,7 @@ void PrivateRooms::ClickCreateTable() {
     Emit(ctx_.socket, "Room", record);
     state.playfriends = true;  // the seating shows the room's number to the creator
     state.playFriendsRoom = state.room;
+    ShowWaitingBoard(record.room);
 }
 
 void PrivateRooms::ClickJoinRoom() {
@@ -86,6 +95,8 @@ void PrivateRooms::OnRoomNotAvailableConnected(const net::JsonArgs& data) {
     LudoScene& s = ctx_.scene;
     if (status == "yes") {
         CloseMenusForTheTable();  // the seating events follow
+        ShowWaitingBoard(ctx_.state.playfriends ? std::to_string(ctx_.state.playFriendsRoom)
+                                                : ctx_.scene.friendsRoomIdField->text);
         // The server seats a room's players once it is full: its creator needs the number to
         // share before that.
         if (ctx_.state.playfriends) {
@@ -96,6 +107,7 @@ void PrivateRooms::OnRoomNotAvailableConnected(const net::JsonArgs& data) {
     }
     if (status != "no") return;
     s.roomNotAvailableTxt->text = "Room not Available";
+    s.roomWaitTxt.SetActive(false);
     // A refused create would otherwise leave its player before an empty board, the menus
     // closed by the create: the form comes back with the message.
     if (ctx_.state.playfriends) {

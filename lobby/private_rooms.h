@@ -37,6 +37,8 @@ private:
     void ShowTab(bool join);
     void SelectSeats(int seats);
     void CloseMenusForTheTable();
+    // The emptied board a room's players wait at, with the room's number on it.
+    void ShowWaitingBoard(std::string_view room);
 
     LudoContext& ctx_;
 };

@@ -13,6 +13,19 @@ void Board::BuildTables() {
     playerRoutePos2 = routes::kRoutes[1];
     playerRoutePos3 = routes::kRoutes[2];
     playerRoutePos4 = routes::kRoutes[3];
+    for (int seat = 0; seat < kSeats; ++seat)
+        for (int token = 0; token < kTokens; ++token)
+            if (const GameObject* hero = Token(seat, token)) yardSpots_[seat][token] = hero->localPosition();
+}
+
+void Board::SendTokensHome() {
+    for (int seat = 0; seat < kSeats; ++seat)
+        for (int token = 0; token < kTokens; ++token) {
+            GameObject* hero = Token(seat, token);
+            if (!hero) continue;
+            hero->SetLocalPosition(yardSpots_[seat][token]);
+            hero->SetLocalRotation(0);
+        }
 }
 
 const Route* Board::RouteOf(int seat) const {

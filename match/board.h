@@ -34,8 +34,11 @@ class Board {
 public:
     explicit Board(LudoContext& ctx) : ctx_(ctx) {}
 
-    // Start-up: fills the four routes from the table both the client and the server read.
+    // Start-up: fills the four routes from the table both the client and the server read, and
+    // notes where each token rests in its yard.
     void BuildTables();
+    // Puts every token back on its yard's spot, upright on the board.
+    void SendTokensHome();
 
     // The route of a seat, or null for a seat outside 0 to 3.
     const Route* RouteOf(int seat) const;
@@ -66,6 +69,7 @@ public:
 
 private:
     LudoContext& ctx_;
+    std::array<std::array<Vec2, kTokens>, kSeats> yardSpots_{};  // on the board, as laid out
 };
 
 // Writes `value` as decimal text into `text`, reusing its storage (the walks set scores every

@@ -130,6 +130,7 @@ void GameOver::Reset() {
     s._bar->fillAmount = 0;
     ctx_.state.playfriends = false;
     s.playNotificationPanel->SetActive(false);
+    s.roomWaitTxt.SetActive(false);
 }
 
 }  // namespace vd

@@ -112,6 +112,25 @@ void Seating::playerSort(int seat) {
 
 void Seating::playerSortClear() { MoveCorners(saved_, 0); }
 
+void Seating::ShowEmptyBoard() {
+    LudoScene& s = ctx_.scene;
+    s.gameBoard->SetRotation(0);
+    board_.SendTokensHome();
+    for (int k = 0; k < kSeats; ++k) {
+        s.heroRotateCircle[k]->SetActive(false);
+        s.avatarPlayer[k].SetActive(false);
+        s.PlayerNameAvatarTxt[k]->text.clear();
+        s.scoreTxt[k]->text.clear();
+        s.scoreTxt2[k]->text.clear();
+        s.boardAnimObj[k]->SetActive(false);
+        s.diceBtn[k]->SetActive(false);
+        s.skipObject[k]->SetActive(false);
+    }
+    s.diceMainBlackImg.SetActive(false);
+    s._bar.SetActive(false);
+    s.tTimer->text.clear();
+}
+
 void Seating::setBoardAnim1(int seat) {
     GameObject* const* highlight = At(ctx_.scene.boardAnimObj, seat);
     if (!highlight || !*highlight) return;
@@ -161,6 +180,7 @@ void Seating::OnStartPlayConnected(const net::JsonArgs& data) {
     s.topPanel->SetActive(false);
     if (!StartTurn("StartPlay", args->Int("currPlay"))) return;
     if (ctx_.state.playfriends) s.playNotificationPanel->SetActive(false);
+    s.roomWaitTxt.SetActive(false);
     s.gameStartPanel->SetActive(false);
 }
 

@@ -39,6 +39,9 @@ public:
     // Puts the positions saved by playerSort2 back (the reset's first step).
     void playerSortClear();
     void setBoardAnim1(int seat);
+    // Empties the board of the last match for a table still waiting for its players: every
+    // token home in its yard, the board upright, no names, scores, highlights, dice or bar.
+    void ShowEmptyBoard();
 
 private:
     // The six corner element sets, each as positions by seat.

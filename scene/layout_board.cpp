@@ -219,6 +219,9 @@ void BuildBoard(Scene& scene, GameObject& canvas, LudoScene& s) {
     Label(*s.playNotificationPanel, "Text", {0, 25}, {360, 36}, "Room number", type::kBody);
     s.playFriendsIdTxt = Ref<Text>(Label(*s.playNotificationPanel, "playFriendsIdTxt", {0, -22}, {360, 50}, "", type::kTitle,
                                          palette::kGold));
+    // Between the top corners, clear of their highlights.
+    s.roomWaitTxt = Ref<Text>(Label(screen, "roomWaitTxt", {0, 400}, {220, 36}, "", type::kBody, palette::kGold));
+    s.roomWaitTxt.SetActive(false);
 }
 
 }  // namespace vd::layout

@@ -58,6 +58,7 @@ public:
     void WhatsAppMe(std::string_view text) override { sharing.WhatsAppMe(text); }
     void referCommission() override { wallet.referCommission(); }
     void ClickBackMenu() override { gameOver.ClickBackMenu(); }
+    void ShowEmptyBoard() override { seating.ShowEmptyBoard(); }
 
     // For tests and tools.
     LudoScene& objects() { return objects_; }
