@@ -3,13 +3,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "integration/e2e_support.h"
 #include "integration/link_harness.h"
 #include "net/curl_http.h"
 #include "net/json.h"
@@ -49,14 +49,6 @@ std::string RecordProblem(const std::string& json) {
     for (std::size_t i = 0; (i = json.find("\":", i)) != std::string::npos; ++i) ++keys;
     if (keys != std::size(kRecordKeys)) return std::to_string(keys) + " keys";
     return {};
-}
-
-std::optional<int> ListeningPort(ChildProcess& server) {
-    auto line = server.WaitForLine("listening on ", 10s);
-    if (!line) return std::nullopt;
-    std::smatch m;
-    if (!std::regex_match(*line, m, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) return std::nullopt;
-    return std::stoi(m[1]);
 }
 
 bool Exists(const char* path) { return std::filesystem::exists(path); }
