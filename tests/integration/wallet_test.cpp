@@ -3,7 +3,7 @@
 // once a friend who registered with their code pays money in, adds money through the local
 // payment page (opened through BROWSER, fetched and paid as a browser would), sets a UPI
 // address, has a withdrawal above the winnings refused, withdraws within them, and finds it in
-// the history.
+// the history. Then neither program's log holds a secret of the session.
 
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +19,7 @@
 #include "core/outgoing_record.h"
 #include "integration/e2e_fixture.h"
 #include "integration/link_harness.h"
+#include "integration/log_scan.h"
 #include "net/curl_http.h"
 #include "net/json.h"
 
@@ -29,6 +30,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* kNumber = "9876500011";
 constexpr const char* kFriend = "9876500012";
+constexpr const char* kSmsKey = "sms-key-4f9c2e7d81";
 
 class WalletEndToEnd : public EndToEnd {
 protected:
@@ -54,7 +56,8 @@ protected:
 TEST_F(WalletEndToEnd, DepositThroughThePaymentPageWithdrawWithinTheWinningsAndSeeItInTheHistory) {
     ASSERT_NO_FATAL_FAILURE(StartServer("[account]\nsignup_bonus = 200\n"));
     const std::string address = "127.0.0.1:" + std::to_string(port);
-    WriteClientSettings(port, "domain_url = \"" + address + "\"\n");  // the payment page is the server's
+    // The payment page is the server's; the SMS key is one more secret for the logs to keep.
+    WriteClientSettings(port, "domain_url = \"" + address + "\"\n[account]\nsms_api_key = \"" + kSmsKey + "\"\n");
     InstallFetcher();
     std::vector<std::string> argv = ClientArgs("client");
     argv.insert(argv.end(), {"--script", "-"});
@@ -63,6 +66,8 @@ TEST_F(WalletEndToEnd, DepositThroughThePaymentPageWithdrawWithinTheWinningsAndS
 
     // Registration through the code step, with the code from the server's outbox.
     SignUp(client, port, kNumber, "AshaRao", "₹200");
+    const auto code = CodeFromOutbox(port, std::string("91") + kNumber, 5s);
+    ASSERT_TRUE(code);
     net::CurlHttpClient http;
     const std::string base = "http://" + address;
     Steer(client, {"call ClickReferEarnBtn", "dump " + Path("refer.json").string()});
@@ -133,7 +138,13 @@ TEST_F(WalletEndToEnd, DepositThroughThePaymentPageWithdrawWithinTheWinningsAndS
     ASSERT_EQ(client.WaitExit(90s), 0) << client.errors();
     const std::string history = ReadFile(Path("history.json"));
     EXPECT_EQ(history.find("historyListObjects[5]"), std::string::npos) << "the refused withdrawal left no row";
-    EXPECT_EQ(ReadFile(Path("client") / "vandoro.log").find(token), std::string::npos);
+    StopServer();
+    ExpectNoSecretInLogs(dir.path(), {{"the one-time code", *code},
+                                      {"the SMS key", kSmsKey},
+                                      {"the payment token", token},
+                                      {"the friend's payment token", friendToken},
+                                      {"the payout address", "asha@okbank"}},
+                         3);
 }
 
 }  // namespace
