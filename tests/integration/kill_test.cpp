@@ -2,8 +2,6 @@
 // vandoro-server: each start finds its preferences and device id as they were and signs in by
 // itself, with no code step.
 
-#include <sqlite3.h>
-
 #include <chrono>
 #include <map>
 #include <random>
@@ -14,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "integration/e2e_fixture.h"
+#include "integration/stored_preferences.h"
 
 namespace vd::test {
 namespace {
@@ -29,27 +28,6 @@ bot_max_delay_ms = 300
 )";
 constexpr const char* kNumber = "9876500071";
 constexpr int kKills = 50;
-
-// The stored preferences, read as another program would, with the file's own integrity check.
-std::map<std::string, std::string> StoredPreferences(const std::filesystem::path& file, std::string* check) {
-    std::map<std::string, std::string> out;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        *check = "cannot open";
-        sqlite3_close(db);
-        return out;
-    }
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
-    if (st && sqlite3_step(st) == SQLITE_ROW) *check = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-    sqlite3_prepare_v2(db, "SELECT key, quote(text) || '/' || quote(num) FROM prefs", -1, &st, nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW)
-        out[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-}
 
 // How often the server logged receiving `event` so far.
 int Received(const std::filesystem::path& serverLog, const std::string& event) {

@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 namespace vd::test {
 namespace {
@@ -26,19 +28,14 @@ void NoDelay(int fd) {
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
-// Copies what `from` has to `to`; false when either side is done.
-bool Forward(int from, int to) {
-    char buffer[16384];
-    // Never waits: the poll said so, but a descriptor number may have been reused meanwhile.
-    const ssize_t n = ::recv(from, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (n <= 0) return n < 0 && (errno == EAGAIN || errno == EINTR);
-    for (ssize_t sent = 0; sent < n;) {
-        const ssize_t m = ::send(to, buffer + sent, static_cast<std::size_t>(n - sent), MSG_NOSIGNAL);
+bool SendAll(int fd, const std::string& bytes) {
+    for (std::size_t sent = 0; sent < bytes.size();) {
+        const ssize_t m = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (m < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        sent += m;
+        sent += static_cast<std::size_t>(m);
     }
     return true;
 }
@@ -101,13 +98,51 @@ bool LoopbackProxy::Restore() {
     return listening;
 }
 
-void LoopbackProxy::CloseAll() {
-    for (const Pair& p : pairs_) {
-        ::shutdown(p.client, SHUT_RDWR);
-        ::shutdown(p.server, SHUT_RDWR);
-        ::close(p.client);
-        ::close(p.server);
+void LoopbackProxy::Delay(std::chrono::milliseconds eachWay) {
+    {
+        std::lock_guard lock(mutex_);
+        delay_ = eachWay;
     }
+    Wake();
+}
+
+void LoopbackProxy::TruncateNextFrame() {
+    std::lock_guard lock(mutex_);
+    truncateNext_ = true;
+}
+
+void LoopbackProxy::Reset() {
+    {
+        std::lock_guard lock(mutex_);
+        for (const Pair& p : pairs_) Close(p, true);
+        pairs_.clear();
+    }
+    Wake();
+}
+
+void LoopbackProxy::Stall(std::chrono::milliseconds length) {
+    {
+        std::lock_guard lock(mutex_);
+        const auto until = Clock::now() + length;
+        for (Pair& p : pairs_) p.stalledUntil = until;
+    }
+    Wake();
+}
+
+void LoopbackProxy::Close(const Pair& p, bool reset) {
+    for (int fd : {p.client, p.server}) {
+        if (reset) {
+            const linger abort{1, 0};  // close() then sends a reset instead of a goodbye
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        } else {
+            ::shutdown(fd, SHUT_RDWR);
+        }
+        ::close(fd);
+    }
+}
+
+void LoopbackProxy::CloseAll() {
+    for (const Pair& p : pairs_) Close(p, false);
     pairs_.clear();
     if (listener_ >= 0) ::close(listener_);
     listener_ = -1;
@@ -133,47 +168,90 @@ void LoopbackProxy::Accept() {
     pairs_.push_back({client, server});
 }
 
+bool LoopbackProxy::Read(Pair& p, bool fromClient, Clock::time_point now) {
+    char buffer[16384];
+    // Never waits: the poll said so, but a descriptor number may have been reused meanwhile.
+    const ssize_t n = ::recv(fromClient ? p.client : p.server, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n <= 0) return n < 0 && (errno == EAGAIN || errno == EINTR);
+    std::size_t keep = static_cast<std::size_t>(n);
+    if (!fromClient && truncateNext_ && keep >= 2) {
+        keep /= 2;
+        truncateNext_ = false;
+    }
+    (fromClient ? p.toServer : p.toClient).push_back({now + delay_, std::string(buffer, keep)});
+    return true;
+}
+
+bool LoopbackProxy::Flush(Pair& p, Clock::time_point now) {
+    for (auto [queue, fd] : {std::pair{&p.toServer, p.server}, std::pair{&p.toClient, p.client}})
+        while (!queue->empty() && queue->front().due <= now) {
+            if (!SendAll(fd, queue->front().bytes)) return false;
+            queue->pop_front();
+        }
+    return true;
+}
+
 void LoopbackProxy::Run() {
     std::vector<pollfd> fds;
+    std::vector<std::size_t> owner;  // the pair of each polled socket
     for (;;) {
+        int timeout = 1000;
         {
             std::lock_guard lock(mutex_);
             if (stopping_) return;
+            const auto now = Clock::now();
             fds.clear();
+            owner.clear();
             fds.push_back({wake_[0], POLLIN, 0});
-            if (listener_ >= 0) fds.push_back({listener_, POLLIN, 0});
-            for (const Pair& p : pairs_) {
+            owner.push_back(SIZE_MAX);
+            if (listener_ >= 0) {
+                fds.push_back({listener_, POLLIN, 0});
+                owner.push_back(SIZE_MAX);
+            }
+            for (std::size_t i = 0; i < pairs_.size(); ++i) {
+                Pair& p = pairs_[i];
+                for (const auto* queue : {&p.toServer, &p.toClient})
+                    if (!queue->empty())
+                        timeout = std::min<int>(timeout, int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                  queue->front().due - now).count()) + 1);
+                if (p.stalledUntil > now) {
+                    timeout = std::min<int>(timeout, int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                              p.stalledUntil - now).count()) + 1);
+                    continue;  // reads nothing meanwhile
+                }
                 fds.push_back({p.client, POLLIN, 0});
+                owner.push_back(i);
                 fds.push_back({p.server, POLLIN, 0});
+                owner.push_back(i);
             }
         }
-        if (::poll(fds.data(), fds.size(), 1000) <= 0) continue;
+        const int ready = ::poll(fds.data(), fds.size(), std::max(timeout, 0));
         std::lock_guard lock(mutex_);
-        if (fds[0].revents) {
+        if (ready > 0 && fds[0].revents) {
             char drain[64];
             while (::read(wake_[0], drain, sizeof drain) > 0) {
             }
             continue;  // the sockets may have changed: poll them afresh
         }
-        std::size_t at = 1;
-        if (listener_ >= 0 && fds.size() > at && fds[at].fd == listener_) {
-            if (fds[at].revents & POLLIN) Accept();
-            ++at;
+        const auto now = Clock::now();
+        std::vector<bool> alive(pairs_.size(), true);
+        for (std::size_t k = 1; ready > 0 && k < fds.size(); ++k) {
+            if (!fds[k].revents) continue;
+            if (fds[k].fd == listener_ && owner[k] == SIZE_MAX) {
+                Accept();
+                continue;
+            }
+            // A pair closed by a fault between the poll and the lock is gone: skip what it reported.
+            if (owner[k] >= alive.size()) continue;
+            Pair& p = pairs_[owner[k]];
+            if (fds[k].fd != p.client && fds[k].fd != p.server) continue;
+            alive[owner[k]] = alive[owner[k]] && Read(p, fds[k].fd == p.client, now);
         }
         // A pair that ends in either direction ends in both, as a dropped route would.
         std::vector<Pair> kept;
-        for (const Pair& p : pairs_) {
-            bool alive = true;
-            for (; at < fds.size() && (fds[at].fd == p.client || fds[at].fd == p.server); ++at) {
-                if (!fds[at].revents) continue;
-                alive = alive && (fds[at].fd == p.client ? Forward(p.client, p.server) : Forward(p.server, p.client));
-            }
-            if (alive) {
-                kept.push_back(p);
-            } else {
-                ::close(p.client);
-                ::close(p.server);
-            }
+        for (std::size_t i = 0; i < pairs_.size(); ++i) {
+            if ((i >= alive.size() || alive[i]) && Flush(pairs_[i], now)) kept.push_back(std::move(pairs_[i]));  // new ones live
+            else Close(pairs_[i], false);
         }
         pairs_ = std::move(kept);
     }
