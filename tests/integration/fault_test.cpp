@@ -46,7 +46,9 @@ const std::vector<Fault>& Faults() {
     static const std::vector<Fault> faults = {
         {"drop", true, true, [](LoopbackProxy& p) { p.Cut(); std::this_thread::sleep_for(3s); p.Restore(); }},
         {"delay", false, false, [](LoopbackProxy& p) { p.Delay(500ms); std::this_thread::sleep_for(10s); p.Delay(0ms); }},
-        {"truncate", true, true, [](LoopbackProxy& p) { p.TruncateNextFrame(); }},
+        // The rest of the stream then reads as the cut frame's missing bytes: the link may stay
+        // up, misread for a while, until the heartbeat notices and the client rejoins.
+        {"truncate", true, false, [](LoopbackProxy& p) { p.TruncateNextFrame(); }},
         {"reset", true, true, [](LoopbackProxy& p) { p.Reset(); }},
         // 20 s is inside the link's ping window, so the link itself may live through it: the
         // client's heartbeat notices the silence and rejoins on whichever link answers.
