@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // The inbound flood's server: the standard Socket.IO 2.x server from npm (the interop tests'
 // install in tests/interop/peer), which answers a client's "Flood" {"count":N} with N events
-// "Row" of 51 keys, about 700 bytes each, then one "FloodEnd". It logs nothing per event, so
-// that what the bench times is the client's reading alone.
+// "Row" of 51 keys, about 700 bytes each, then one "FloodEnd", and answers each "Echo" with an
+// "Echoed" carrying the same argument. It logs nothing per event, so that what the benches time
+// is the client alone.
 //
 //   node flood_peer.js     prints "listening PORT" when ready; ends with its standard input
 'use strict';
@@ -25,6 +26,7 @@ for (let i = 0; i < 51; ++i) {
 http.listen(0, '127.0.0.1', () => {
   io.attach(http, { pingInterval: 25000, pingTimeout: 60000 });
   io.on('connection', (socket) => {
+    socket.on('Echo', (arg) => socket.emit('Echoed', arg));
     socket.on('Flood', (ask) => {
       const count = ask && Number.isInteger(ask.count) ? ask.count : 0;
       let sent = 0;

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/node_peer.h"
 #include "engine/log.h"
 #include "net/json.h"
 #include "net/socket.h"
@@ -45,41 +46,6 @@ struct Options {
 };
 
 constexpr auto kGiveUp = 120s;  // per reader: a run that takes longer has failed
-
-// The flood's server, started once: a node process whose standard input ends it.
-struct FloodPeer {
-    pid_t pid = -1;
-    int input = -1;
-    int port = 0;
-    int frameBytes = 0;  // one event's frame as it travels
-
-    bool Start() {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return false;
-        pid = fork();
-        if (pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            const std::string script = std::string(VANDORO_SOURCE_DIR) + "/bench/flood_peer.js";
-            execlp("node", "node", script.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        input = in[1];
-        std::string line;
-        char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        close(out[0]);
-        return std::sscanf(line.c_str(), "listening %d %d", &port, &frameBytes) == 2;
-    }
-    ~FloodPeer() {
-        if (input >= 0) close(input);
-        if (pid > 0) waitpid(pid, nullptr, 0);
-    }
-};
 
 std::string FloodAsk(int events) { return "{\"count\":" + std::to_string(events) + "}"; }
 
@@ -190,7 +156,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_inbound_flood: bad arguments (see --help)\n");
         return 2;
     }
-    FloodPeer peer;
+    bench::NodePeer peer;
     if (!peer.Start()) {
         std::fprintf(stderr, "bench_inbound_flood: the flood server did not start (node, and the interop tests' npm packages?)\n");
         return 1;

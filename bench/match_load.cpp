@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -283,6 +284,15 @@ struct Options {
 
 Options ParseOptions(int argc, char** argv) {
     Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg != "--help" && arg != "-h") continue;
+        std::printf("usage: bench_match_load [--connections N] [--echo-rounds N] [--time-limit SECONDS]\n"
+                    "  N protocol players (default 1000, at most 4000) sign in and play four-seat matches through\n"
+                    "  quick play against the local server; prints matches per second, SelectDice -> MoveDice\n"
+                    "  against a plain WebSocket echo, and the server's memory per connection\n");
+        std::exit(0);
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         const int value = std::atoi(argv[i + 1]);
