@@ -70,10 +70,11 @@ TEST_F(NotificationsEndToEnd, TheBellBlinksForAWelcomeAndAPrizeUntilEachIsRead) 
     EXPECT_THAT(ReadNewest(client), HasSubstr("Welcome to Vandoro, Player0042!"));
     EXPECT_EQ(BellLooks(client, 4), std::set<std::string>{"notifyBell"}) << "read: the bell rests";
 
-    // A tournament match; whichever rank the player takes pays.
+    // A tournament match, joined well before a start; whichever rank the player takes pays.
+    Steer(client, {"call OnlinePlayer", "wait-for lobbyTableObj[0] active 20"});
+    ASSERT_FALSE(Dump(client).empty()) << "no lobby\n" << client.errors();
     AwaitRoomBeforeTheNextStart(10, 4);
-    Steer(client, {"call OnlinePlayer", "wait-for lobbyTableObj[0] active 20", "press lobbyTableObj[0]/play",
-                   "wait-for GameOverPanel active 100"});
+    Steer(client, {"press lobbyTableObj[0]/play", "wait-for GameOverPanel active 100"});
     ASSERT_FALSE(Dump(client, 110s).empty()) << "no result screen\n" << client.errors();
     EXPECT_EQ(BellLooks(client, 8), (std::set<std::string>{"notifyBell", "notifyBellAlarm"})) << client.errors();
     Steer(client, {"call ClickBackMenu"});
