@@ -212,6 +212,8 @@ struct LudoScene {
     std::array<Ref<Image>, kSeats> winAvatarObj;
     std::array<Ref<Text>, kSeats> winPlayerTxt;
     std::array<Ref<Text>, kSeats> winScoreTxt;
+    // Under a row's name: why that player went out before the end, if the server says so.
+    std::array<Ref<Text>, kSeats> winOutTxt;
     Ref<Image> winnerPlayerImg;
     GameObject* timedOutPanel = nullptr;
     // The player search, which the lobby opens and the match fills.

@@ -15,6 +15,14 @@ void EmitWithEmail(net::Socket& socket, std::string_view event) {
     Emit(socket, event, record);
 }
 
+// Why a player went out before the end, as the result row says it; a server that gives no
+// reason, or one this client does not know, shows none.
+std::string_view OutReasonText(std::string_view out) {
+    if (out == "skips") return "Out for missed turns";
+    if (out == "left") return "Left the match";
+    return {};
+}
+
 }  // namespace
 
 void GameOver::OnGameOverDetailConnected(const net::JsonArgs& data) {
@@ -57,6 +65,7 @@ void GameOver::OnGameOverConnected(const net::JsonArgs& data) {
         if (row == 0) s.winnerPlayerImg->sprite = *picture;
         s.winPlayerTxt[row]->text = entry->String("name");
         s.winScoreTxt[row]->text = entry->String("score");
+        s.winOutTxt[row]->text = OutReasonText(entry->String("out"));
     }
 }
 

@@ -54,6 +54,8 @@ void BuildResultScreen(Scene& scene, GameObject& canvas, LudoScene& s) {
             Ref<Text>(Label(line, Indexed("winPlayerTxt", row), {-5, 0}, {200, 40}, "", type::kBody));
         s.winScoreTxt[row] =
             Ref<Text>(Label(line, Indexed("winScoreTxt", row), {175, 0}, {100, 40}, "", type::kHeading, palette::kGold));
+        s.winOutTxt[row] =
+            Ref<Text>(Label(line, Indexed("winOutTxt", row), {-5, -27}, {200, 22}, "", type::kCaption, palette::kSoftText));
     }
     ButtonBox(scene, panel, "backMenuBtn", {-170, -380}, {160, 64}, palette::kAction, "Menu", "ClickBackMenu");
     ButtonBox(scene, panel, "shareBtn", {0, -380}, {160, 64}, palette::kTile, "Share", "GameOverShare");

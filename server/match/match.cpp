@@ -225,7 +225,7 @@ void Match::Skip() {
 
 void Match::AfterSkip() {
     if (SkipsLeft(current_) == 0) {
-        PutOut(current_, "ran out of skips");
+        PutOut(current_, wire::kOutForSkips, "ran out of skips");
         if (CheckEnd()) return;
     }
     NextTurn();
@@ -245,7 +245,7 @@ void Match::OnLeave(ConnectionId from) {
     const int s = SeatOf(from);
     if (s < 0) return;
     seats_[s].connection = 0;  // the client has gone back to its menu: nothing more for it
-    if (phase_ == Phase::Over || !PutOut(s, "left the table")) return;
+    if (phase_ == Phase::Over || !PutOut(s, wire::kOutForLeaving, "left the table")) return;
     if (CheckEnd()) return;
     if (phase_ == Phase::Seating) {
         const bool everyone = std::all_of(seats_.begin(), seats_.end(), [](const MatchSeat& m) {
@@ -294,9 +294,10 @@ void Match::ResendTo(ConnectionId connection) {
         link_.Emit(connection, "CLICKOUT", wire::ClickOut(current_, die_, PlacesOf(current_), false, SkipsLeft(current_)));
 }
 
-bool Match::PutOut(int seat, std::string_view why) {
+bool Match::PutOut(int seat, std::string_view reason, std::string_view why) {
     if (seats_[seat].out) return false;
     seats_[seat].out = true;
+    seats_[seat].outReason = reason;
     vd::log::Info("match " + id_ + ": seat " + std::to_string(seat) + " is out: " + std::string(why));
     Send("PlayerEnd", wire::CurrPlay(seat));
     return true;
@@ -344,7 +345,7 @@ void Match::End() {
 
     for (int s : order) {
         const MatchSeat& m = seats_[s];
-        Send("GameOverDetail", wire::GameOverDetail(s, m.name, board_.Score(s), m.bot ? "" : m.avatar, m.bot, m.botPicture));
+        Send("GameOverDetail", wire::GameOverDetail(s, m.name, board_.Score(s), m.bot ? "" : m.avatar, m.bot, m.botPicture, m.outReason));
     }
     Send("FairReveal", dice_.RevealJson());
     Send("GameOver", wire::kEmpty);

@@ -55,6 +55,9 @@ struct MatchSeat {
     int botPicture = 0;           // bots
     int skips = 0;
     bool out = false;
+    // Why the seat went out, for the result screen: "skips" (its turns ran out), "left" (the
+    // person left the table); empty while in play.
+    std::string_view outReason;
     bool answered = false;        // the person's client answered "RoomConnected"
 };
 
@@ -123,7 +126,8 @@ private:
     void AfterSkip();
     void NextTurn();
     void Tick();
-    bool PutOut(int seat, std::string_view why);
+    // `reason` is the seat's outReason on the result screen; `why` is for the log.
+    bool PutOut(int seat, std::string_view reason, std::string_view why);
     bool CheckEnd();
     void End();
 

@@ -90,15 +90,16 @@ std::string SplitDice(int seat, int token, int place, int len, int order) {
 std::string DiceHide(int seat, int token) { return Object().Int("seat", seat).Int("diceSelectValue", token).Close(); }
 
 std::string GameOverDetail(int seat, std::string_view name, int score, std::string_view avatar, bool bot,
-                           int botPicture) {
-    return Object()
-        .Int("seat", seat)
+                           int botPicture, std::string_view out) {
+    Object o;
+    o.Int("seat", seat)
         .Text("name", name)
         .Text("score", std::to_string(score))
         .Text("avatarStr", avatar)
         .Int("bot", bot ? 1 : 0)
-        .Int("botAvatarValue", botPicture)
-        .Close();
+        .Int("botAvatarValue", botPicture);
+    if (!out.empty()) o.Text("out", out);
+    return o.Close();
 }
 
 std::string UpdatedCash(Paise cash) { return Object().Money("cash", cash).Close(); }

@@ -25,8 +25,12 @@ std::string MoveDice(int seat, int token, int from, int to, int score, int score
 std::string CutDice(int seat, int token, int from, int score, int scoreBefore);
 std::string SplitDice(int seat, int token, int place, int len, int order);
 std::string DiceHide(int seat, int token);
+// "out" says why a seat went out before the end (kOutForSkips, kOutForLeaving); a seat that
+// played to the end has no "out" key, as before the key was added.
+inline constexpr std::string_view kOutForSkips = "skips";
+inline constexpr std::string_view kOutForLeaving = "left";
 std::string GameOverDetail(int seat, std::string_view name, int score, std::string_view avatar, bool bot,
-                           int botPicture);
+                           int botPicture, std::string_view out = {});
 std::string UpdatedCash(Paise cash);
 std::string Played(int count);
 inline constexpr std::string_view kEmpty = "{}";  // "DiceInit", "SelectDiceEnd", "NextPlayer", "GameOver"

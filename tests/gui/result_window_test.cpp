@@ -67,6 +67,7 @@ TEST_F(ResultOnScreen, FourRowsInRankOrderWithTheWinnerShown) {
         EXPECT_GT(InkIn(*shot, *badge.Find("rank"), badge.Get<Image>()->color), 12) << "rank";
         EXPECT_GT(InkIn(*shot, *s.winPlayerTxt[row].object, ground), 40) << "name";
         EXPECT_GT(InkIn(*shot, *s.winScoreTxt[row].object, ground), 20) << "score";
+        EXPECT_EQ(InkIn(*shot, *s.winOutTxt[row].object, ground), 0) << "no reason without one from the server";
         // The picture is round: its corner is the row's card, its middle the picture.
         const Vec2 avatar = s.winAvatarObj[row].object->position();
         EXPECT_TRUE(IsColour(At(*shot, avatar + Vec2{-30, 30}), ground)) << "avatar corner";
@@ -84,6 +85,43 @@ TEST_F(ResultOnScreen, FourRowsInRankOrderWithTheWinnerShown) {
     EXPECT_TRUE(IsColour(At(*shot, winner + Vec2{0, -72}), palette::kGold)) << "the winner's frame";
     EXPECT_FALSE(IsColour(At(*shot, winner), palette::kMenu)) << "the winner's picture";
     EXPECT_GT(InkIn(*shot, *s.GameOverPanel->Find("winnerLabel"), palette::kMenu), 40);
+}
+
+// A player put out for missed turns comes last, and the row says why; a player who left says
+// so too; the winner's row gives no reason.
+TEST_F(ResultOnScreen, ARowSaysWhyItsPlayerWentOut) {
+    Seat(0, 4);
+    const struct {
+        int seat;
+        const char* name;
+        const char* out;  // the server's "out", or none
+        const char* shown;
+    } rows[] = {{2, "Meera", nullptr, ""},
+                {1, "Kiran", nullptr, ""},
+                {3, "Vikram", "left", "Left the match"},
+                {0, "Asha", "skips", "Out for missed turns"}};
+    for (const auto& r : rows) {
+        std::string detail = vd::test::Json("seat", r.seat, "name", r.name, "score", "12", "bot", 0);
+        if (r.out) detail = vd::test::Json("seat", r.seat, "name", r.name, "score", "12", "bot", 0, "out", r.out);
+        Send("GameOverDetail", detail);
+    }
+    Send("GameOver", "{}");
+    LudoScene& s = objects();
+    const auto shot = Capture(*window, ludo->root());
+    ASSERT_TRUE(shot);
+    if (const char* keep = std::getenv("VANDORO_KEEP_SCREENSHOT")) window->Screenshot(ludo->root(), keep);
+    for (int row = 0; row < kSeats; ++row) {
+        SCOPED_TRACE(rows[row].name);
+        EXPECT_EQ(s.winOutTxt[row]->text, rows[row].shown);
+        const int ink = InkIn(*shot, *s.winOutTxt[row].object, s.winPlayerPanel[row]->Get<Image>()->color);
+        if (*rows[row].shown) {
+            EXPECT_GT(ink, 30) << "the reason is drawn";
+        } else {
+            EXPECT_EQ(ink, 0);
+        }
+        EXPECT_GT(InkIn(*shot, *s.winPlayerTxt[row].object, s.winPlayerPanel[row]->Get<Image>()->color), 40)
+            << "the name stays readable above it";
+    }
 }
 
 }  // namespace

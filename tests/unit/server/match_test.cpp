@@ -274,7 +274,9 @@ TEST_F(MatchTest, TurnsNotTakenAreSkippedAndTheThirdSkipPutsThePlayerOut) {
     const auto details = link_.Named(kBen, "GameOverDetail");
     ASSERT_EQ(details.size(), 2u);
     EXPECT_EQ(details[0].data, R"({"seat":1,"name":"Ben","score":"6","avatarStr":"","bot":0,"botAvatarValue":0})");
+    // Anna's row says why she is last; Ben's, who played to the end, is as it always was.
     EXPECT_EQ(Args(details[1].data).Int("seat"), 0);
+    EXPECT_EQ(Args(details[1].data).String("out"), "skips");
     ASSERT_EQ(services_.settled.size(), 1u);
     EXPECT_EQ(services_.settled[0].matchId, "m1");
     ASSERT_EQ(services_.settled[0].prizes.size(), 1u);
