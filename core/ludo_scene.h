@@ -224,7 +224,7 @@ struct LudoScene {
     // Notification inbox: the row template has the children "Date", "Description" and "ViewBtn".
     GameObject* notifyPanel = nullptr;
     GameObject* notifyItemTemplate = nullptr;
-    GameObject* notifyScrollContent = nullptr;       // the rows' container; its size is the visible part
+    GameObject* notifyScrollContent = nullptr;       // the rows' container, the content of a scrolling list
     std::array<Ref<Image>, 2> notifyBtn;             // tabs: general, personal
     std::array<SpriteRef, 2> notifyBtnSprite;        // the selected tab's look, the other tab's look
     GameObject* notifyViewPanel = nullptr;

@@ -83,6 +83,10 @@ struct Text {
     std::string text;  // UTF-8
     Color color{};
     int fontSize = 24;
+    // Where the text stands in its box: 0.5 centred and wrapped at the box's width; 0 (1) one
+    // line against the box's left (right) edge, so a number beside a sign drawn in the art
+    // starts at the sign whatever its length.
+    float align = 0.5f;
 };
 
 struct Image {

@@ -46,6 +46,17 @@ GameObject& Label(GameObject& parent, std::string name, Vec2 position, Vec2 size
     return o;
 }
 
+GameObject& RupeeAmount(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::string text,
+                        type::Size textSize, Color color) {
+    const float sign = static_cast<float>(type::Points(textSize));  // wider than the sign's glyph
+    GameObject& rupee = Label(parent, name + "Sign", {position.x - size.x / 2 - sign / 2, position.y}, {sign, size.y},
+                              "\u20B9", textSize, color);
+    rupee.Get<Text>()->align = 1;
+    GameObject& number = Label(parent, std::move(name), position, size, std::move(text), textSize, color);
+    number.Get<Text>()->align = 0;
+    return number;
+}
+
 GameObject& ButtonBox(Scene& scene, GameObject& parent, std::string name, Vec2 position, Vec2 size, Color color,
                       std::string caption, std::string op) {
     GameObject& o = Box(parent, std::move(name), position, size, color);

@@ -39,6 +39,12 @@ GameObject& Card(GameObject& parent, std::string name, Vec2 position, Vec2 size,
 GameObject& Label(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::string text,
                   type::Size textSize = type::kBody, Color color = palette::kText);
 
+// A number written bare after a "₹" that the art draws: the sign ends where the number's box
+// begins, and the number starts at that edge, so the two read as one amount at any length.
+// Returns the number's text.
+GameObject& RupeeAmount(GameObject& parent, std::string name, Vec2 position, Vec2 size, std::string text,
+                        type::Size textSize, Color color);
+
 // A button whose tap runs operation `op` (none when empty); its caption is a child "Text".
 GameObject& ButtonBox(Scene& scene, GameObject& parent, std::string name, Vec2 position, Vec2 size, Color color,
                       std::string caption, std::string op = {});

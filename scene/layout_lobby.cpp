@@ -19,8 +19,11 @@ void BuildRowTemplate(GameObject& lobby, LudoScene& s) {
     // The template sits at the first row's place in the list's own coordinates.
     const Vec2 firstRow{0, kListSize.y / 2 - kRowSize.y / 2};
     GameObject& row = RowCard(lobby, "scrollItemTemplate", firstRow, kRowSize, palette::kRow, false);
-    Label(row, "EntryAmt", {-175, 22}, {130, 40}, "FREE", type::kHeading, palette::kGold);
-    Label(row, "WinAmt", {-175, -22}, {130, 36}, "", type::kBody);
+    // Each amount under a small caption of its own: what it costs, what it pays.
+    Label(row, "entryCaption", {-175, 39}, {130, 22}, "Entry", type::kCaption, palette::kSoftText);
+    Label(row, "EntryAmt", {-175, 15}, {130, 34}, "FREE", type::kHeading, palette::kGold);
+    Label(row, "prizeCaption", {-175, -14}, {130, 22}, "Prize pool", type::kCaption, palette::kSoftText);
+    Label(row, "WinAmt", {-175, -37}, {130, 28}, "", type::kBody);
     Label(row, "name", {0, 30}, {200, 36}, "", type::kBody);
     Label(row, "Timer", {0, -4}, {200, 30}, "00:00", type::kBody);
     Label(row, "usertxt", {0, -36}, {200, 28}, "", type::kCaption);

@@ -34,12 +34,14 @@ void BuildGameModes(Scene& scene, GameObject& menu, LudoScene& s) {
         Ref<Image>(AvatarPicture(scene, top, "mainAvatarBtn", {-215, 0}, 84, palette::kBar, "ClickProfileBtn"));
     s.notifyButton = Ref<Image>(ButtonBox(scene, top, "notifyButton", {95, 0}, {60, 60}, palette::kGold, {}));
     ButtonBox(scene, top, "settingsBtn", {195, 0}, {110, 52}, palette::kQuiet, "Settings", "ClickSettings");
-    // The player's name over the two balances: chips (with the currency sign) and winnings.
+    // The player's name over the two balances: chips (the text has the currency sign) and winnings.
     s.playerNameTxt = Ref<Text>(Label(top, "playerNameTxt", {-60, 22}, {210, 36}, "", type::kBody));
     Label(top, "chipsLabel", {-135, -22}, {60, 30}, "Chips", type::kCaption, palette::kGold);
     s.playerCashTxt = Ref<Text>(Label(top, "playerCashTxt", {-75, -22}, {70, 30}, "", type::kCaption));
-    Label(top, "winningsLabel", {-10, -22}, {50, 30}, "Won", type::kCaption, palette::kGold);
-    s.playerWCashTxt = Ref<Text>(Label(top, "playerWCashTxt", {35, -22}, {50, 30}, "", type::kCaption));
+    // The winnings come as a bare number: the sign is the art's.
+    Label(top, "winningsLabel", {-20, -22}, {50, 30}, "Won", type::kCaption, palette::kGold);
+    s.playerWCashTxt =
+        Ref<Text>(RupeeAmount(top, "playerWCashTxt", {38, -22}, {48, 30}, "", type::kCaption, palette::kText));
 }
 
 }  // namespace vd::layout

@@ -15,10 +15,12 @@ void BuildInbox(Scene& scene, GameObject& canvas, LudoScene& s) {
     s.notifyPanel = &Box(canvas, "notifyPanel", {0, 0}, kCanvas, palette::kMenu, false);
     GameObject& panel = *s.notifyPanel;
 
-    // The rows come first, so that the header and the footer drawn over them hide the rows
-    // scrolled out of the visible part, from 300 down to -340. A row is a card: the bell and
-    // the date over the message, and its view button.
-    s.notifyScrollContent = &Node(panel, "notifyScrollContent", {0, -20}, {500, 640});
+    // The rows scroll in a list as the lobby's, between the header and the footer (from 300
+    // down to -340). A row is a card: the bell and the date over the message, and its view
+    // button.
+    GameObject& list = Node(panel, "notifyList", {0, -20}, {500, 640});
+    list.Add<ScrollRect>();
+    s.notifyScrollContent = &Node(list, "notifyScrollContent", {0, 0}, {500, 640});
     GameObject& row = RowCard(panel, "notifyItemTemplate", {0, 220}, {500, 150}, palette::kRow, false);
     Box(row, "bell", {-220, 46}, {34, 34}, palette::kText).Get<Image>()->sprite = Bell(false);
     Label(row, "Date", {-60, 46}, {260, 30}, "", type::kCaption, palette::kGold);
@@ -40,9 +42,7 @@ void BuildInbox(Scene& scene, GameObject& canvas, LudoScene& s) {
     }
 
     GameObject& footer = Box(panel, "footer", {0, -410}, {540, 140}, palette::kMenu);
-    ButtonBox(scene, footer, "notifyNewerBtn", {-190, 0}, {120, 56}, palette::kQuiet, "Newer", "notifyScrollNewer");
     ButtonBox(scene, footer, "notifyBackBtn", {0, 0}, {180, 60}, palette::kQuiet, "Back", "ClickNotifyBack");
-    ButtonBox(scene, footer, "notifyOlderBtn", {190, 0}, {120, 56}, palette::kQuiet, "Older", "notifyScrollOlder");
 
     GameObject& view = ModalCard(canvas, "notifyViewPanel", s.notifyViewPanel, {480, 440});
     Label(view, "title", {0, 175}, {440, 50}, "Notification", type::kTitle, palette::kGold);
@@ -63,9 +63,10 @@ void BuildReferEarn(Scene& scene, GameObject& canvas, LudoScene& s) {
 }
 
 void BuildAbout(Scene& scene, GameObject& canvas, LudoScene& s) {
-    GameObject& card = ModalCard(canvas, "aboutUsPanel", s.aboutUsPanel, {460, 680});
-    Label(card, "title", {0, 290}, {420, 50}, "About Vandoro", type::kTitle, palette::kGold);
-    Label(card, "info", {0, 190}, {420, 130},
+    // Clear of the row of buttons that opens it, as the wallet's card.
+    GameObject& card = ModalCard(canvas, "aboutUsPanel", s.aboutUsPanel, {460, 620});
+    Label(card, "title", {0, 268}, {420, 50}, "About Vandoro", type::kTitle, palette::kGold);
+    Label(card, "info", {0, 178}, {420, 120},
           "Vandoro Ludo: play Ludo with friends and with players across India, in tournaments and private rooms.");
     struct Link {
         const char* name;
@@ -78,12 +79,12 @@ void BuildAbout(Scene& scene, GameObject& canvas, LudoScene& s) {
         {"refundBtn", "Refund & Cancellation", "refund"},
         {"supportChatBtn", "Chat with support", "ClickWhatsMe"},
     };
-    float y = 80;
+    float y = 70;
     for (const Link& link : kLinks) {
         ButtonBox(scene, card, link.name, {0, y}, {360, 60}, palette::kTile, link.caption, link.op);
         y -= 80;
     }
-    ButtonBox(scene, card, "aboutBackBtn", {0, -280}, {220, 60}, palette::kQuiet, "Back", "aboutUsBack");
+    ButtonBox(scene, card, "aboutBackBtn", {0, -255}, {220, 60}, palette::kQuiet, "Back", "aboutUsBack");
 }
 
 void BuildEntries(Scene& scene, LudoScene& s) {

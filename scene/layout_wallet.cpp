@@ -17,24 +17,26 @@ void BuildWalletEntries(Scene& scene, LudoScene& s) {
 }
 
 void BuildWalletPanel(Scene& scene, GameObject& menu, LudoScene& s) {
-    GameObject& panel = ModalCard(menu, "walletPanel", s.walletPanel, {480, 660});
-    Label(panel, "title", {0, 285}, {440, 50}, "Wallet", type::kTitle, palette::kGold);
-    Label(panel, "myBalanceCaption", {-90, 215}, {220, 40}, "My balance", type::kBody);
-    s.myBalanceTxt = Ref<Text>(Label(panel, "myBalanceTxt", {110, 215}, {180, 40}, "\u20B90", type::kHeading, palette::kGold));
+    // The card ends above the home screen's row of Refer, Support and About: a modal card
+    // covers a button whole or not at all.
+    GameObject& panel = ModalCard(menu, "walletPanel", s.walletPanel, {480, 620});
+    Label(panel, "title", {0, 268}, {440, 50}, "Wallet", type::kTitle, palette::kGold);
+    Label(panel, "myBalanceCaption", {-90, 203}, {220, 40}, "My balance", type::kBody);
+    s.myBalanceTxt = Ref<Text>(Label(panel, "myBalanceTxt", {110, 203}, {180, 40}, "\u20B90", type::kHeading, palette::kGold));
 
-    GameObject& chips = Card(panel, "depositCard", {0, 90}, {440, 170}, palette::kTile);
+    GameObject& chips = Card(panel, "depositCard", {0, 85}, {440, 170}, palette::kTile);
     Label(chips, "caption", {0, 55}, {400, 34}, "Deposit (for entry fees)", type::kBody);
     s.walletCashTxt = Ref<Text>(Label(chips, "walletCashTxt", {0, 10}, {400, 44}, "\u20B90", type::kTitle, palette::kGold));
     ButtonBox(scene, chips, "addMoneyBtn", {0, -50}, {240, 52}, palette::kAction, "Add money", "ClickInApp");
 
-    GameObject& wins = Card(panel, "winningsCard", {0, -100}, {440, 170}, palette::kTile);
+    GameObject& wins = Card(panel, "winningsCard", {0, -97}, {440, 170}, palette::kTile);
     Label(wins, "caption", {0, 55}, {400, 34}, "Winnings (withdrawable)", type::kBody);
     s.walletwCashTxt = Ref<Text>(Label(wins, "walletwCashTxt", {0, 10}, {400, 44}, "0", type::kTitle, palette::kGold));
     ButtonBox(scene, wins, "withdrawBtn", {0, -50}, {240, 52}, palette::kAction, "Withdraw", "ClickWithdrawBtn");
 
-    ButtonBox(scene, panel, "historyBtn", {-115, -255}, {200, 56}, palette::kQuiet, "History",
+    ButtonBox(scene, panel, "historyBtn", {-115, -243}, {200, 56}, palette::kQuiet, "History",
               "clickTransactionHistory");
-    ButtonBox(scene, panel, "walletCloseBtn", {115, -255}, {200, 56}, palette::kQuiet, "Close", "ClickWalletBtnCancel");
+    ButtonBox(scene, panel, "walletCloseBtn", {115, -243}, {200, 56}, palette::kQuiet, "Close", "ClickWalletBtnCancel");
 }
 
 void BuildAddMoney(Scene& scene, GameObject& menu, LudoScene& s) {
@@ -64,8 +66,10 @@ void BuildWithdraw(Scene& scene, GameObject& menu, LudoScene& s) {
     s.withdrawPanel = &Box(menu, "withdrawPanel", {0, 0}, kCanvas, palette::kMenu, false);
     GameObject& panel = *s.withdrawPanel;
     Label(panel, "title", {0, 400}, {500, 60}, "Withdraw winnings", type::kTitle, palette::kGold);
-    Label(panel, "availableCaption", {-80, 320}, {240, 40}, "Available", type::kBody);
-    s.availableCashTxt = Ref<Text>(Label(panel, "availableCashTxt", {110, 320}, {160, 40}, "0", type::kHeading, palette::kGold));
+    // The winnings come as a bare number: the sign is the art's.
+    Label(panel, "availableCaption", {-60, 320}, {240, 40}, "Available", type::kBody);
+    s.availableCashTxt =
+        Ref<Text>(RupeeAmount(panel, "availableCashTxt", {92, 320}, {160, 40}, "0", type::kHeading, palette::kGold));
 
     // One card per method; the submit button's name says which method it is.
     struct Method {
@@ -114,7 +118,11 @@ void BuildHistory(Scene& scene, GameObject& menu, LudoScene& s) {
 
     // Under the first row's place: a page with rows covers it.
     Label(panel, "historyEmptyTxt", {0, 295}, {480, 50}, "No transactions to show", type::kBody, palette::kSoftText);
-    s.historyScrollContent = &Node(panel, "historyScrollContent", {0, 25}, {520, 600});
+    // A scrolling list as the lobby's: a page fits in it, and rows past a page (late rows of an
+    // earlier request join the newer list) scroll into view instead of running over the buttons.
+    GameObject& list = Node(panel, "historyList", {0, 25}, {520, 600});
+    list.Add<ScrollRect>();
+    s.historyScrollContent = &Node(list, "historyScrollContent", {0, 0}, {520, 600});
     // The template sits at the first row's place in the list's own coordinates; every other row
     // shows its stripe.
     GameObject& row = Box(panel, "historyItemTemplate", {0, 270}, {520, 58}, palette::kRow, false);

@@ -110,8 +110,6 @@ void LudoManager::RegisterOperations() {
     ops.Add("notifyGeneralBtn", [this] { notifications.notifyGeneralBtn(); });
     ops.Add("notifyYouBtn", [this] { notifications.notifyYouBtn(); });
     ops.Add("notifyViewBtnBack", [this] { notifications.notifyViewBtnBack(); });
-    ops.Add("notifyScrollOlder", [this] { notifications.ScrollInbox(1); });
-    ops.Add("notifyScrollNewer", [this] { notifications.ScrollInbox(-1); });
     ops.Add("shareWhatsApp", [this] { sharing.shareWhatsApp(); });
     ops.Add("ClickWhatsAppBtn", [this] { sharing.ClickWhatsAppBtn(); });
     ops.Add("shareOthersFriends", [this] { sharing.shareOthersFriends(); });

@@ -1,9 +1,8 @@
 #include "social/notifications.h"
 
-#include <algorithm>
-
 #include "core/ludo_values.h"
 #include "core/outgoing_record.h"
+#include "engine/scroll.h"
 
 namespace vd {
 
@@ -58,7 +57,7 @@ void Notifications::notifyViewBtn(int idValue, std::string_view msg, std::string
 void Notifications::ClearRows() {
     for (GameObject* row : notifyListObjects) GameObject::Destroy(*row);
     notifyListObjects.clear();
-    scrolledRows_ = 0;
+    if (GameObject* list = ctx_.scene.notifyScrollContent->parent()) ScrollToTop(*list);
 }
 
 void Notifications::ShowTabs(bool general) {
@@ -76,16 +75,6 @@ void Notifications::Request(std::string email, const char* status) {
 
 float Notifications::RowPitch() const { return ctx_.scene.notifyItemTemplate->size().y + kRowSpacing; }
 
-void Notifications::ScrollInbox(int pages) {
-    const float pitch = RowPitch();
-    const int visible = std::max(1, static_cast<int>(ctx_.scene.notifyScrollContent->size().y / pitch));
-    const int last = std::max(0, static_cast<int>(notifyListObjects.size()) - visible);
-    scrolledRows_ = std::clamp(scrolledRows_ + pages * visible, 0, last);
-    const Vec2 top = ctx_.scene.notifyItemTemplate->localPosition();
-    for (std::size_t i = 0; i < notifyListObjects.size(); ++i)
-        notifyListObjects[i]->SetLocalPosition(top - Vec2{0, pitch * static_cast<float>(static_cast<int>(i) - scrolledRows_)});
-}
-
 void Notifications::OnGetNotificationsConnected(const net::JsonArgs& data) {
     auto args = ReadArgs("GetNotifications", data);
     if (!args) return;
@@ -96,8 +85,7 @@ void Notifications::OnGetNotificationsConnected(const net::JsonArgs& data) {
     const std::size_t index = notifyListObjects.size();
     GameObject& row = GameObject::Instantiate(rowTemplate, *s.notifyScrollContent, false);
     row.SetName("notifyListObjects[" + std::to_string(index) + "]");
-    row.SetLocalPosition(rowTemplate.localPosition() -
-                         Vec2{0, RowPitch() * static_cast<float>(static_cast<int>(index) - scrolledRows_)});
+    row.SetLocalPosition(rowTemplate.localPosition() - Vec2{0, RowPitch() * static_cast<float>(index)});
     row.SetActive(true);
     if (GameObject* date = row.Find("Date"); date && date->Get<Text>()) date->Get<Text>()->text = args->String("created_at");
     if (GameObject* text = row.Find("Description"); text && text->Get<Text>())

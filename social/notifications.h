@@ -7,7 +7,9 @@
 // and each becomes a row made from the template, in arrival order. Opening the inbox or
 // pressing a tab destroys the rows first, so the next answers land in an empty list. A row
 // keeps the JSON it came with; its view button reads the id, the message and the personal mark
-// from that JSON when pressed. The bell blinks while the server's alarm is on.
+// from that JSON when pressed. The rows stack down the content of a scrolling list (the
+// window scrolls it with the wheel and a drag); a new list starts at its top. The bell blinks
+// while the server's alarm is on.
 
 #include <memory>
 #include <string>
@@ -39,8 +41,6 @@ public:
     void notifyViewBtnBack();
     // A row's view button.
     void notifyViewBtn(int idValue, std::string_view msg, std::string_view forYou);
-    // The inbox's scroll view, a page of rows at a time (positive: towards older rows).
-    void ScrollInbox(int pages);
 
     void OnGetNotificationsConnected(const net::JsonArgs& data);
     void OnNotificationsAlarmConnected(const net::JsonArgs& data);
@@ -62,7 +62,6 @@ private:
     bool notifyAlarmChe_ = false;
     float alarmIntervalCount_ = 0;
     int alarmChangeSpriteCount_ = 0;  // the bell look of the next blink
-    int scrolledRows_ = 0;            // rows scrolled out at the top of the inbox
 };
 
 }  // namespace vd

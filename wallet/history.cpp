@@ -5,6 +5,7 @@
 
 #include "core/ludo_values.h"
 #include "core/outgoing_record.h"
+#include "engine/scroll.h"
 
 namespace vd {
 namespace {
@@ -41,6 +42,7 @@ void History::historyEmit() {
     ctx_.SetLoading(true);
     for (GameObject* row : historyListObjects) GameObject::Destroy(*row);
     historyListObjects.clear();
+    if (GameObject* list = ctx_.scene.historyScrollContent->parent()) ScrollToTop(*list);  // a new page starts at its top
     TestObject record;
     record.email = LudoValues::instance().email;
     record.no = std::to_string(historyValue);

@@ -1,8 +1,9 @@
 #pragma once
 // The transaction history, ten rows a page. The client asks for a page by its offset and the
 // server answers with one event per row, or one "no" when the page is empty; each request
-// first removes the rows of the previous one. Rows are shown in arrival order and numbered as
-// the server numbers them.
+// first removes the rows of the previous one and scrolls the list back to its top. Rows are
+// shown in arrival order, stacked down the content of a scrolling list, and numbered as the
+// server numbers them; Previous and Next page by the offset.
 
 #include <string_view>
 #include <vector>

@@ -294,13 +294,18 @@ void Painter::DrawText(std::string_view text, const Text* style, bool placeholde
     const Vec2 centre = Target(pos);
     float right = centre.x;
     if (!text.empty()) {
-        const TextTexture* t = TextTextureOf(text, pixels, size.x > 0 ? int(size.x * at_.scale) : 0);
+        // Centred, wrapped at the box's width, unless the text asks for an edge of its box: then
+        // it is one line, set against that edge.
+        const float align = style ? std::clamp(style->align, 0.0f, 1.0f) : 0.5f;
+        const bool wraps = size.x > 0 && align == 0.5f;
+        const TextTexture* t = TextTextureOf(text, pixels, wraps ? int(size.x * at_.scale) : 0);
         if (t) {
             Op op;
             op.kind = Op::Kind::Texture;
             op.texture = t->texture;
             op.serial = t->serial;
-            op.x = centre.x - t->width / 2.0f, op.y = centre.y - t->height / 2.0f;
+            const float spare = size.x > 0 ? size.x * at_.scale - float(t->width) : 0;
+            op.x = centre.x - t->width / 2.0f + spare * (align - 0.5f), op.y = centre.y - t->height / 2.0f;
             op.w = float(t->width), op.h = float(t->height);
             op.angle = -rot;
             op.rgba = rgba;

@@ -1,5 +1,6 @@
-// The tournament lobby in a real window: the list drawn as the server sends it, a click on a
-// row's "play" asking to join, and the list scrolled with the wheel and by dragging.
+// The tournament lobby in a real window: the list drawn as the server sends it, each amount
+// of a row under its caption, a click on a row's "play" asking to join, and the list scrolled
+// with the wheel and by dragging.
 
 #include "scene/layout_kit.h"
 #include "tests/support/window_fixture.h"
@@ -81,6 +82,30 @@ TEST_F(LobbyOnScreen, TheListIsDrawnAndAClickOnPlayAsksToJoin) {
     ASSERT_EQ(CountSent("AddUserTournaments"), 1);
     EXPECT_EQ(LastSent("AddUserTournaments")->String("tournamentID"), "t1");
     EXPECT_TRUE(objects().stayPanel->activeSelf());
+}
+
+// A row's two amounts, the entry fee and the prize pool, each say what they are: a caption in
+// the soft text colour stands right above each, and the amounts keep their texts.
+TEST_F(LobbyOnScreen, EachAmountOfARowStandsUnderItsCaption) {
+    ASSERT_TRUE(ludo->operations().Run("OnlinePlayer"));
+    Rows({vd::test::LobbyRow(0), vd::test::LobbyClosing(1)});
+    const auto shot = Capture(*window, ludo->root());
+    ASSERT_TRUE(shot);
+    if (const char* keep = std::getenv("VANDORO_KEEP_SCREENSHOT")) window->Screenshot(ludo->root(), keep);
+    EXPECT_EQ(Slot(0).Find("EntryAmt")->Get<Text>()->text, "₹10");
+    EXPECT_EQ(Slot(0).Find("WinAmt")->Get<Text>()->text, "₹18");
+    for (const char* amount : {"EntryAmt", "WinAmt"}) {
+        SCOPED_TRACE(amount);
+        const GameObject& text = *Slot(0).Find(amount);
+        const float top = text.position().y + text.size().y / 2;
+        int soft = 0;  // lavender caption pixels in the band over the amount's box
+        for (float y = top + 1; y < top + 22; ++y)
+            for (float x = text.position().x - 60; x < text.position().x + 60; ++x) {
+                const Rgba px = At(*shot, {x, y});
+                soft += px.r > 160 && px.r < 230 && px.b > 190 && px.g < px.b - 15;
+            }
+        EXPECT_GT(soft, 30) << "a caption over the amount";
+    }
 }
 
 TEST_F(LobbyOnScreen, TheWheelAndADragScrollTheListAndOnlyShownRowsTakeClicks) {

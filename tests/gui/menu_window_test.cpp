@@ -1,6 +1,8 @@
 // The home screen and the picture panel in a real window, as a player with no stored avatar
 // sees them: the avatar a round picture in its frame, not a blank square, and the picture
-// panel shading what lies under it so nothing of the home screen shows round its card.
+// panel shading what lies under it so nothing of the home screen shows round its card. The
+// panels opened from the home screen cover its buttons whole or not at all, and a balance the
+// game writes as a bare number has its "₹" drawn beside it.
 
 #include <cmath>
 
@@ -100,6 +102,76 @@ TEST_F(MenuOnScreen, TheRoomsChosenTabAndSeatCountWearTheGoldRim) {
         objects().loadingImg->SetActive(false);
         EXPECT_TRUE(Near(rimOf(s.*step.chosen), palette::kGold, 40));
         EXPECT_TRUE(Near(rimOf(s.*step.other), palette::kTile, 20));
+    }
+}
+
+// A card edge across a button reads as a broken screen: each button of the home screen is
+// either hidden under an open panel's card or shows whole under its shade.
+TEST_F(MenuOnScreen, PanelsFromTheHomeScreenCoverItsButtonsWholeOrNotAtAll) {
+    namespace palette = layout::palette;
+    const Color shadedQuiet{palette::kQuiet.r * 0.4f, palette::kQuiet.g * 0.4f, palette::kQuiet.b * 0.4f, 1};
+    for (const char* op : {"ClickWalletBtn", "aboutUs", "ClickReferEarnBtn", "ClickSettings"}) {
+        SCOPED_TRACE(op);
+        ASSERT_TRUE(ludo->operations().Run(op));
+        objects().loadingImg->SetActive(false);
+        const auto shot = Capture(*window, ludo->root());
+        ASSERT_TRUE(shot);
+        for (const char* name : {"referEarnBtn", "supportBtn", "aboutBtn"}) {
+            SCOPED_TRACE(name);
+            const GameObject& button = *ludo->root().FindDescendant(name);
+            // Clear of the caption and the rounded corners: the button's own colour, shaded.
+            const Vec2 at = button.position() + Vec2{-button.size().x / 2 + 16, 0};
+            const float half = button.size().y / 2 - 3;
+            const bool topShows = Near(At(*shot, at + Vec2{0, half}), shadedQuiet);
+            const bool bottomShows = Near(At(*shot, at - Vec2{0, half}), shadedQuiet);
+            EXPECT_EQ(topShows, bottomShows) << "the card's edge runs across the button";
+        }
+        ASSERT_TRUE(ludo->operations().Run("ClickWalletBtnCancel"));
+        for (GameObject* panel : {objects().aboutUsPanel, objects().referEarnPanel, objects().settingPanel})
+            panel->SetActive(false);
+    }
+}
+
+// Ink of a text's colour in the band of `text`'s line, from canvas x `from` to `to` in scene units.
+int InkBetween(const Picture& shot, const GameObject& text, float from, float to) {
+    const Color c = text.Get<Text>()->color;
+    int ink = 0;
+    for (float y = text.position().y - 10; y <= text.position().y + 10; ++y)
+        for (float x = from; x <= to; ++x) ink += Near(At(shot, {x, y}), c, 40);
+    return ink;
+}
+
+// The winnings come as the bare number the game writes ("0", "12.5"); the "₹" is the art's,
+// drawn just before the first digit whatever the number's length.
+TEST_F(MenuOnScreen, BareWinningsHaveTheirRupeeSignBesideThem) {
+    LudoScene& s = objects();
+    const struct {
+        const char* panel;  // opened to show the number, or none
+        Ref<Text> LudoScene::*number;
+        const char* written;
+    } cases[] = {
+        {nullptr, &LudoScene::playerWCashTxt, "0"},
+        {nullptr, &LudoScene::playerWCashTxt, "1250.5"},
+        {"withdrawPanel", &LudoScene::availableCashTxt, "0"},
+        {"withdrawPanel", &LudoScene::availableCashTxt, "1250.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string((s.*c.number).object->name()) + " " + c.written);
+        GameObject* panel = c.panel ? ludo->root().FindDescendant(c.panel) : nullptr;
+        if (panel) panel->SetActive(true);
+        const GameObject& number = *(s.*c.number).object;
+        (s.*c.number)->text = c.written;
+        const auto shot = Capture(*window, ludo->root());
+        ASSERT_TRUE(shot);
+        EXPECT_EQ((s.*c.number)->text, c.written) << "the text stays the bare number";
+        // The first digit: the leftmost ink inside the number's box.
+        const float left = number.position().x - number.size().x / 2, right = left + number.size().x;
+        float digit = right;
+        for (float x = left; x < right && digit == right; ++x)
+            if (InkBetween(*shot, number, x, x) > 0) digit = x;
+        ASSERT_LT(digit, right) << "the number is drawn";
+        EXPECT_GT(InkBetween(*shot, number, digit - 20, digit - 2), 5) << "a \u20B9 just before the first digit";
+        if (panel) panel->SetActive(false);
     }
 }
 

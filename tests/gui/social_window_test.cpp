@@ -1,6 +1,6 @@
 // The inbox and the bell in a real window: the bell's two looks in their colours as the alarm
-// blinks, the rows one under the other on the inbox, and a click on a row's view button
-// opening its message.
+// blinks, the rows one under the other on the inbox, a click on a row's view button opening
+// its message, and the rows scrolled into view with the wheel and by dragging.
 
 #include <cmath>
 #include <cstdlib>
@@ -72,6 +72,83 @@ TEST_F(InboxOnScreen, TheBellBlinksInItsTwoColoursAndTheRowsOpenTheirMessages) {
     EXPECT_TRUE(objects().notifyViewPanel->activeSelf());
     EXPECT_EQ(objects().notifyVerifyDesTxt->text, "Your prize");
     EXPECT_EQ(CountSent("NotificationsRead"), 1);
+}
+
+// Pointer events as a mouse makes them, at points in scene units.
+void MouseTo(Vec2 at, bool held) {
+    const Vec2 c = CanvasFromScene(at);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<int>(c.x);
+    e.motion.y = static_cast<int>(c.y);
+    e.motion.state = held ? SDL_BUTTON_LMASK : 0;
+    Push(e);
+}
+void MouseButton(Vec2 at, bool down) {
+    const Vec2 c = CanvasFromScene(at);
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<int>(c.x);
+    e.button.y = static_cast<int>(c.y);
+    Push(e);
+}
+
+// The inbox scrolls as the lobby does: rows past the visible part come up with the wheel or a
+// drag, only rows in view take clicks, and a tab's new list starts at its top.
+TEST_F(InboxOnScreen, TheWheelAndADragBringLaterRowsIntoViewAndOnlyShownRowsTakeClicks) {
+    namespace palette = layout::palette;
+    ASSERT_TRUE(ludo->operations().Run("ClickNotify"));
+    for (int id = 1; id <= 6; ++id)
+        wire->Event("GetNotifications", R"({"id":)" + std::to_string(id) + R"(,"message":"Message )" +
+                                            std::to_string(id) + R"(","created_at":"2024-05-0)" + std::to_string(id) +
+                                            R"( 10:00","forYou":"other"})");
+    Frame();
+    const auto& rows = ludo->inbox().rows();
+    ASSERT_EQ(rows.size(), 6u);
+    GameObject& list = *objects().notifyScrollContent->parent();
+    const float listBottom = list.position().y - list.size().y / 2;
+    ASSERT_LT(rows[4]->Find("ViewBtn")->position().y, listBottom) << "the fifth row starts out of view";
+
+    // Out of view, its button takes no click.
+    window->Draw(ludo->root());
+    ClickScene(rows[4]->Find("ViewBtn")->position());
+    window->PollEvents(ludo->root(), ludo->events());
+    EXPECT_FALSE(objects().notifyViewPanel->activeSelf());
+
+    // Turned towards the player, the wheel brings the last row up, and it opens its own message.
+    MouseTo(list.position(), false);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -10;
+    wheel.wheel.preciseY = -10;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    Push(wheel);
+    window->PollEvents(ludo->root(), ludo->events());
+    const Vec2 view = rows[5]->Find("ViewBtn")->position();
+    ASSERT_GT(view.y, listBottom);
+    EXPECT_TRUE(IsColour(Pixel(rows[5]->position() + Vec2{-200, -35}), palette::kRow));
+    ClickScene(view);
+    window->PollEvents(ludo->root(), ludo->events());
+    ASSERT_TRUE(objects().notifyViewPanel->activeSelf());
+    EXPECT_EQ(objects().notifyVerifyDesTxt->text, "Message 6");
+    ASSERT_TRUE(ludo->operations().Run("notifyViewBtnBack"));
+
+    // A drag down from a row's button moves the list back and presses nothing.
+    const float scrolled = objects().notifyScrollContent->localPosition().y;
+    ASSERT_GT(scrolled, 100);
+    const Vec2 from = rows[4]->Find("ViewBtn")->position();
+    MouseButton(from, true);
+    MouseTo(from - Vec2{0, 40}, true);
+    MouseTo(from - Vec2{0, 100}, true);
+    MouseButton(from - Vec2{0, 100}, false);
+    window->PollEvents(ludo->root(), ludo->events());
+    EXPECT_FALSE(objects().notifyViewPanel->activeSelf());
+    EXPECT_EQ(objects().notifyScrollContent->localPosition().y, scrolled - 100) << "the list follows the finger";
+
+    ASSERT_TRUE(ludo->operations().Run("notifyYouBtn"));
+    EXPECT_EQ(objects().notifyScrollContent->localPosition().y, 0) << "a new list starts at the top";
 }
 
 }  // namespace

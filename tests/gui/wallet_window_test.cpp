@@ -1,5 +1,6 @@
-// The wallet and the crop screen in a real window: what they show, and a drag on the crop
-// screen's corner handle, made with the mouse, changing the size that is cut out.
+// The wallet and the crop screen in a real window: what they show, the history's rows in a
+// scrolling list, and a drag on the crop screen's corner handle, made with the mouse, changing
+// the size that is cut out.
 
 #include <cstring>
 
@@ -90,6 +91,53 @@ TEST_F(WalletOnScreen, TheHistoryTableSaysWhenAPageIsEmptyAndStripesEveryOtherRo
     EXPECT_PALETTE(At(*shot, firstRow + Vec2{-252, -pitch}), palette::kRowAlt);
     EXPECT_PALETTE(At(*shot, firstRow + Vec2{-252, -2 * pitch}), palette::kRow);
     EXPECT_PALETTE(At(*shot, firstRow + Vec2{-252, -3 * pitch}), palette::kPanel);  // the table card, no fourth row
+}
+
+// More rows than a page (late rows of an earlier request join the newer list) stay inside
+// the list, clear of the paging buttons, and the wheel brings them up; a new page starts at
+// the list's top and is asked for as before.
+TEST_F(WalletOnScreen, TheHistoryScrollsRowsPastAPageIntoViewAndPagesAsBefore) {
+    namespace palette = layout::palette;
+    ASSERT_TRUE(ludo->operations().Run("clickTransactionHistory"));
+    for (int no = 0; no < 12; ++no)
+        wire->Event("GetHistory", R"({"status":"yes","no":)" + std::to_string(no) +
+                                      R"(,"date":"23 Dec","method":"Bonus","amount":"+50","game_name":"Wallet"})");
+    Frame();
+    objects().loadingImg->SetActive(false);
+    GameObject& last = *objects().historyScrollContent->children().back();
+    const GameObject& list = *objects().historyScrollContent->parent();
+    const float listBottom = list.position().y - list.size().y / 2;
+    // Under the list, beside the paging buttons: the panel's ground, no row.
+    const Vec2 underList{-252, listBottom - 12};
+    auto shot = Capture(*window, ludo->root());
+    ASSERT_TRUE(shot);
+    EXPECT_PALETTE(At(*shot, underList), palette::kMenu);
+
+    // Two notches towards the player scroll the list to its end: the twelfth row in view.
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    const Vec2 pointer = CanvasFromScene(list.position());
+    move.motion.x = int(pointer.x);
+    move.motion.y = int(pointer.y);
+    Push(move);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -2;
+    wheel.wheel.preciseY = -2;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    Push(wheel);
+    Poll();
+    ASSERT_GE(last.position().y - last.size().y / 2, listBottom - 1) << "the twelfth row is in the list";
+    shot = Capture(*window, ludo->root());
+    ASSERT_TRUE(shot);
+    EXPECT_PALETTE(At(*shot, last.position() + Vec2{-252, 0}), palette::kRowAlt);  // and shows
+    EXPECT_PALETTE(At(*shot, underList), palette::kMenu);
+
+    wire->Clear();
+    ASSERT_TRUE(ludo->operations().Run("NextHistory"));
+    EXPECT_EQ(objects().historyScrollContent->localPosition().y, 0) << "a new page starts at the top";
+    ASSERT_EQ(CountSent("GetHistory"), 1);
+    EXPECT_EQ(LastSent("GetHistory")->String("no"), "10");
 }
 
 TEST_F(WalletOnScreen, DraggingTheCropHandleWithTheMouseChangesTheCroppedSize) {

@@ -1,6 +1,7 @@
 // The notification inbox: requests per tab, rows in arrival order with their own view buttons,
 // the detail panel and the read report, and the bell that blinks on the server's alarm.
 
+#include "engine/scroll.h"
 #include "unit/scene/ludo_fixture.h"
 
 namespace vd::test {
@@ -124,30 +125,31 @@ TEST_F(NotificationsTest, RowsWithoutKeysShowEmptyTextsAndMalformedOnesAddNone) 
     EXPECT_EQ(CountLog("\"GetNotifications\": argument is not a JSON object"), 2);
 }
 
-TEST_F(NotificationsTest, ScrollingMovesWholePagesAndStopsAtTheEnds) {
+TEST_F(NotificationsTest, RowsStackInAScrollingListThatStopsAtItsEndsAndStartsAtTheTop) {
     LudoScene& s = objects();
     Press(*s.notifyButton.object);
     for (int i = 0; i < 20; ++i) wire->Event("GetNotifications", R"({"message":"row"})");
     Frame();
-    const float top = Row(0).position().y;
-    const float pitch = top - Row(1).position().y;
-    const int page = static_cast<int>(s.notifyScrollContent->size().y / pitch);
-    ASSERT_GT(page, 1);
+    GameObject& list = *s.notifyScrollContent->parent();
+    ASSERT_NE(list.Get<ScrollRect>(), nullptr) << "the rows' container is a scrolling list's content";
+    const float pitch = Row(0).localPosition().y - Row(1).localPosition().y;
+    ASSERT_GT(pitch, Row(0).size().y) << "rows apart, one under the other";
 
-    ludo->operations().Run("notifyScrollNewer");
-    EXPECT_FLOAT_EQ(Row(0).position().y, top) << "already at the newest";
-    ludo->operations().Run("notifyScrollOlder");
-    EXPECT_FLOAT_EQ(Row(page).position().y, top);
-    for (int i = 0; i < 5; ++i) ludo->operations().Run("notifyScrollOlder");
-    EXPECT_FLOAT_EQ(Row(20 - page).position().y, top) << "the last page ends with the last row";
+    EXPECT_FALSE(ScrollBy(list, -50)) << "already at the newest";
+    ASSERT_TRUE(ScrollBy(list, 100'000));
+    // At the end, the last row's bottom meets the list's bottom edge.
+    const float bottom = Row(19).position().y - Row(19).size().y / 2;
+    EXPECT_NEAR(bottom, list.position().y - list.size().y / 2, 0.01f);
+    EXPECT_FALSE(ScrollBy(list, 1));
 
-    // A row arriving while scrolled lines up under the others.
+    // A row arriving while scrolled lines up under the others, and the list may go on to it.
     wire->Event("GetNotifications", R"({"message":"late"})");
     Frame();
-    EXPECT_FLOAT_EQ(Row(20).position().y, Row(19).position().y - pitch);
+    EXPECT_FLOAT_EQ(Row(20).localPosition().y, Row(19).localPosition().y - pitch);
+    EXPECT_TRUE(ScrollBy(list, 1));
     Press(Tab(1));
     Arrive(R"({"message":"first"})");
-    EXPECT_FLOAT_EQ(Row(0).position().y, top) << "a new list starts at the top";
+    EXPECT_EQ(s.notifyScrollContent->localPosition().y, 0) << "a new list starts at the top";
 }
 
 class BellTest : public NotificationsTest {
