@@ -116,5 +116,31 @@ TEST_F(RoomOnScreen, TheWaitingBoardIsEmptyAndKeepsTheRoomNumber) {
     EXPECT_FALSE(kept->activeInHierarchy());
 }
 
+// A friend who joins waits at the same empty board under the number typed; a create the server
+// refuses takes the number off again, as the form comes back.
+TEST_F(RoomOnScreen, AJoinedFriendWaitsUnderTheNumberAndARefusalTakesItOff) {
+    PlayAMatchAndLeave();
+    LudoScene& s = objects();
+    ASSERT_TRUE(Run("ClickPlayWithFriends"));
+    s.friendsRoomIdField->text = "23456";
+    ASSERT_TRUE(Run("ClickJoinRoom"));
+    Send("RoomNotAvailable", vd::test::Json("status", "yes"));
+    GameObject* kept = ludo->root().FindDescendant("roomWaitTxt");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->activeInHierarchy());
+    EXPECT_EQ(kept->Get<Text>()->text, "Room 23456");
+    EXPECT_TRUE(vd::test::Near(TokenOf(2, 1).position(), home[2][1], 0.05f));
+    EXPECT_TRUE(s.PlayerNameAvatarTxt[1]->text.empty());
+
+    ASSERT_TRUE(Run("ClickBackMenu"));
+    ASSERT_TRUE(Run("ClickPlayWithFriends"));
+    ASSERT_TRUE(Run("FriendsCreateBtn"));
+    ASSERT_TRUE(Run("ClickCreateTable"));
+    EXPECT_TRUE(kept->activeInHierarchy()) << "the creator waits under the new number";
+    Send("RoomNotAvailable", vd::test::Json("status", "no"));
+    EXPECT_FALSE(kept->activeInHierarchy());
+    EXPECT_TRUE(s.privateTablePanel->activeInHierarchy());
+}
+
 }  // namespace
 }  // namespace vd::sdl
