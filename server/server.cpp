@@ -24,6 +24,7 @@ TransportOptions TransportFor(const ServerOptions& o) {
     TransportOptions t;
     t.host = o.host;
     t.port = o.port;
+    t.ioThreads = o.ioThreads;
     return t;
 }
 
@@ -115,7 +116,11 @@ void Server::OnEvent(const Event& e) {
     if (options_.tap) options_.tap(e);
     if (options_.logEvents)
         vd::log::Info("server: connection " + std::to_string(e.from) + " event " + LoggableName(e.name));
+    if (!options_.turnMeter) return Dispatch(e.from, e.name, e.data, e.ackId);
+    const auto statements = store_.statements();
+    const auto start = std::chrono::steady_clock::now();
     Dispatch(e.from, e.name, e.data, e.ackId);
+    options_.turnMeter(e.name, std::chrono::steady_clock::now() - start, store_.statements() != statements);
 }
 
 // A connection's account is forgotten only after every area has seen its "disconnect".

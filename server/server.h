@@ -17,6 +17,7 @@
 // pure rules, one object per match, bots, quick play and the engine that hosts them), areas/
 // (one event table per area of the game). This file, services.h and config.h tie them together.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +38,7 @@ namespace vd::server {
 struct ServerOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 0;  // 0: an ephemeral port
+    std::size_t ioThreads = 1;  // 0: one per core (transport.h); the game itself keeps one thread
     bool logEvents = true;   // one log line per received event name
     std::string dataDir;     // the store's folder; "" keeps everything in memory
     ServerConfig config;
@@ -44,6 +46,8 @@ struct ServerOptions {
     EventSink* sink = nullptr;  // tests: where sent events go instead of the transport
     MatchPacing matchPacing;    // the match's pauses for the client's animations; the load driver shortens them
     EventHandler tap;           // tests: sees every event the transport hands in, before the dispatcher
+    // The load driver: how long each event held the game's thread, and whether it ran SQL.
+    std::function<void(std::string_view event, std::chrono::nanoseconds held, bool storeWork)> turnMeter;
 };
 
 class Accounts;

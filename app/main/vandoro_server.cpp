@@ -1,7 +1,7 @@
 // vandoro-server: the local game server as a program of its own.
 //
 //   vandoro-server [--host 127.0.0.1] [--port N] [--data-dir DIR] [--config FILE]
-//                  [--log-level info|warn|error|off]
+//                  [--log-level info|warn|error|off] [--io-threads N]
 //
 // Prints "listening on HOST:PORT" as the first line on standard output once bound (tools and
 // tests read it) and ends cleanly on SIGINT or SIGTERM: the io thread finishes what it is
@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
     app.add_option("--port", port, "TCP port; 0 picks a free one")->check(CLI::Range(0, 65535));
     app.add_option("--data-dir", options.dataDir, "folder of the accounts, balances and ledger (default: the game's data folder)");
     app.add_option("--config", configFile, "settings file (TOML)");
+    options.ioThreads = 0;
+    app.add_option("--io-threads", options.ioThreads,
+                   "threads for the network, the game's own among them; 0: one per core")
+        ->capture_default_str();
     app.add_option("--log-level", logLevel, "info, warn, error or off")
         ->check(CLI::IsMember({"info", "warn", "error", "off"}))
         ->capture_default_str();

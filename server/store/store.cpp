@@ -87,6 +87,7 @@ void Store::Close() {
 }
 
 Statement Store::Prepare(std::string_view sql) {
+    ++statements_;
     sqlite3_stmt* statement = nullptr;
     if (db_ && sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
         NoteFailure("prepare");
@@ -98,6 +99,7 @@ Statement Store::Prepare(std::string_view sql) {
 }
 
 bool Store::Exec(std::string_view sql) {
+    ++statements_;
     if (!db_) return false;
     const std::string text(sql);
     char* message = nullptr;

@@ -72,6 +72,8 @@ public:
     int Changes() const;  // rows changed by the last statement
 
     int schemaVersion() const;
+    // Statements prepared or run since the store was made: tells which turns did store work.
+    std::uint64_t statements() const { return statements_; }
     bool inTransaction() const;
 
     // For one log line: what the last failure was (never carries bound values).
@@ -81,6 +83,7 @@ public:
 private:
     bool Migrate(std::string* error);
     sqlite3* db_ = nullptr;
+    std::uint64_t statements_ = 0;
 };
 
 // BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless Commit() succeeded. Not

@@ -25,8 +25,8 @@ constexpr std::size_t kMaxHeaderBytes = 8 * 1024;
 
 }  // namespace
 
-HttpSession::HttpSession(Hub& hub, tcp::socket&& socket, ConnectionSlot slot)
-    : hub_(hub), slot_(std::move(slot)), stream_(std::move(socket)) {
+HttpSession::HttpSession(Shard& shard, tcp::socket&& socket, ConnectionSlot slot)
+    : shard_(shard), hub_(shard.hub), slot_(std::move(slot)), stream_(std::move(socket)) {
     ++hub_.httpSessions;
 }
 
@@ -68,7 +68,7 @@ void HttpSession::OnRead(error_code ec, std::size_t) {
         if (!engine_io::SupportedQuery(query) || !websocket::is_upgrade(request))
             return Reply(http::status::bad_request, "unsupported transport", request.keep_alive());
         // Hand the connection over; this session ends here.
-        auto ws = std::make_shared<WsSession>(hub_, hub_.nextId++, stream_.release_socket(), std::move(*slot_));
+        auto ws = std::make_shared<WsSession>(shard_, hub_.NewId(shard_), stream_.release_socket(), std::move(*slot_));
         slot_.reset();
         return ws->Run(std::move(request));
     }
@@ -76,17 +76,29 @@ void HttpSession::OnRead(error_code ec, std::size_t) {
     Request r{std::string(request.method_string()), std::string(path), std::string(query),
               std::string(request[http::field::content_type]), std::move(request.body()), slot_->address(),
               std::string(request[http::field::host])};
-    Response response = hub_.Serve(r);
-    auto res = std::make_shared<Answer>(static_cast<http::status>(response.status), request.version());
+    const unsigned version = request.version();
+    const bool keepAlive = request.keep_alive();
+    if (shard_.index == 0) return Answer(hub_.Serve(r), version, keepAlive);
+    // The routes run on the game's thread; the answer comes back to this one.
+    asio::post(*hub_.game().ioc, [self = shared_from_this(), r = std::move(r), version, keepAlive]() mutable {
+        Response response = self->hub_.Serve(r);
+        asio::post(*self->shard_.ioc, [self, response = std::move(response), version, keepAlive] {
+            self->Answer(response, version, keepAlive);
+        });
+    });
+}
+
+void HttpSession::Answer(const Response& response, unsigned version, bool keepAlive) {
+    auto res = std::make_shared<Message>(static_cast<http::status>(response.status), version);
     res->set(http::field::content_type, response.contentType);
-    res->keep_alive(request.keep_alive());
-    res->body() = std::move(response.body);
+    res->keep_alive(keepAlive);
+    res->body() = response.body;
     res->prepare_payload();
     Write(std::move(res));
 }
 
 void HttpSession::Reply(http::status status, std::string_view body, bool keepAlive) {
-    auto res = std::make_shared<Answer>(status, 11);
+    auto res = std::make_shared<Message>(status, 11);
     res->set(http::field::content_type, "text/plain; charset=utf-8");
     res->keep_alive(keepAlive);
     res->body() = body;
@@ -94,13 +106,13 @@ void HttpSession::Reply(http::status status, std::string_view body, bool keepAli
     Write(std::move(res));
 }
 
-void HttpSession::Write(std::shared_ptr<Answer> res) {
+void HttpSession::Write(std::shared_ptr<Message> res) {
     // Send the answer; then read the next request, or close when the peer asked for it.
     auto& answer = *res;
     http::async_write(stream_, answer, beast::bind_front_handler(&HttpSession::OnWrite, shared_from_this(), std::move(res)));
 }
 
-void HttpSession::OnWrite(std::shared_ptr<Answer> res, error_code ec, std::size_t) {
+void HttpSession::OnWrite(std::shared_ptr<Message> res, error_code ec, std::size_t) {
     if (ec) return;  // the peer is gone; so is this session with its last handler
     if (!res->keep_alive()) return Shutdown();
     ReadNext();

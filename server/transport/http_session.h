@@ -16,22 +16,24 @@ namespace vd::server {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(Hub& hub, boost::asio::ip::tcp::socket&& socket, ConnectionSlot slot);
+    HttpSession(Shard& shard, boost::asio::ip::tcp::socket&& socket, ConnectionSlot slot);
     ~HttpSession();
 
     void ReadNext();
 
 private:
     using error_code = boost::beast::error_code;
-    using Answer = boost::beast::http::response<boost::beast::http::string_body>;
+    using Message = boost::beast::http::response<boost::beast::http::string_body>;
 
     void OnHeader(error_code ec, std::size_t);
     void OnRead(error_code ec, std::size_t);
+    void Answer(const Response& response, unsigned version, bool keepAlive);
     void Reply(boost::beast::http::status status, std::string_view body, bool keepAlive);
-    void Write(std::shared_ptr<Answer> res);
-    void OnWrite(std::shared_ptr<Answer> res, error_code ec, std::size_t);
+    void Write(std::shared_ptr<Message> res);
+    void OnWrite(std::shared_ptr<Message> res, error_code ec, std::size_t);
     void Shutdown();
 
+    Shard& shard_;
     Hub& hub_;
     std::optional<ConnectionSlot> slot_;  // handed on to the WebSocket session on an upgrade
     boost::beast::tcp_stream stream_;

@@ -18,22 +18,32 @@ using namespace std::chrono_literals;
 
 constexpr int kKernelSendBuffer = 128 * 1024;  // the kernel doubles it for its own bookkeeping
 
+std::size_t ThreadsFor(std::size_t wanted) {
+    if (wanted > 0) return wanted;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? cores : 1;
+}
+
 }  // namespace
 
 ConnectionSlot::ConnectionSlot(Hub& hub, std::string address) : hub_(&hub), address_(std::move(address)) {
     ++hub.sockets;
+    std::lock_guard lock(hub.addressesMutex);
     hub.perAddress.Take(address_);
 }
 
 ConnectionSlot::~ConnectionSlot() {
     if (!hub_) return;
     --hub_->sockets;
+    std::lock_guard lock(hub_->addressesMutex);
     hub_->perAddress.Give(address_);
 }
 
 Hub::Hub(TransportOptions o) : options(std::move(o)), perAddress(options.maxPerAddress) {
     if (options.idleTimeout.count() <= 0)
         options.idleTimeout = std::chrono::milliseconds(2 * (options.pingInterval + options.pingTimeout));
+    const std::size_t threads = ThreadsFor(options.ioThreads);
+    for (std::size_t i = 0; i < threads; ++i) shards.push_back(std::make_unique<Shard>(*this, i));
 }
 
 bool Hub::Listen(std::uint16_t wanted, std::string* error) {
@@ -46,7 +56,7 @@ bool Hub::Listen(std::uint16_t wanted, std::string* error) {
     auto address = asio::ip::make_address(options.host, ec);
     if (ec) return fail("address " + options.host);
     tcp::endpoint endpoint(address, wanted);
-    acceptor.emplace(*ioc);
+    acceptor.emplace(*game().ioc);
     ++listenGeneration;
     if (acceptor->open(endpoint.protocol(), ec); ec) return fail("open");
     if (acceptor->set_option(asio::socket_base::reuse_address(true), ec); ec) return fail("reuse_address");
@@ -56,9 +66,16 @@ bool Hub::Listen(std::uint16_t wanted, std::string* error) {
     return true;
 }
 
+Shard& Hub::NextConnectionShard() {
+    if (shards.size() == 1) return game();
+    nextShard = nextShard % (shards.size() - 1) + 1;
+    return *shards[nextShard];
+}
+
 void Hub::Accept() {
-    // Wait for the next connection; each one starts as plain HTTP.
-    acceptor->async_accept([this, generation = listenGeneration](error_code ec, tcp::socket socket) {
+    // Wait for the next connection on the shard whose turn it is; each one starts as plain HTTP.
+    Shard& shard = NextConnectionShard();
+    acceptor->async_accept(*shard.ioc, [this, &shard, generation = listenGeneration](error_code ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted || generation != listenGeneration) return;
         if (!ec) {
             error_code ignored;
@@ -79,47 +96,26 @@ void Hub::Accept() {
             // A fixed kernel buffer instead of one that grows to megabytes for a peer that does
             // not read: what the kernel holds for a connection is bounded too.
             socket.set_option(asio::socket_base::send_buffer_size(kKernelSendBuffer), ignored);
-            std::make_shared<HttpSession>(*this, std::move(socket), ConnectionSlot(*this, std::move(address)))->ReadNext();
+            asio::post(*shard.ioc, [&shard, socket = std::move(socket), slot = ConnectionSlot(*this, std::move(address))]() mutable {
+                std::make_shared<HttpSession>(shard, std::move(socket), std::move(slot))->ReadNext();
+            });
             return Accept();
         }
         // Out of descriptors, most likely: pause rather than spin on the failing accept.
         vd::log::Warn("server: accept failed: " + ec.message());
-        auto pause = std::make_shared<asio::steady_timer>(*ioc, 100ms);
+        auto pause = std::make_shared<asio::steady_timer>(*game().ioc, 100ms);
         pause->async_wait([this, pause, generation](error_code waited) {
             if (!waited && generation == listenGeneration) Accept();
         });
     });
 }
 
-std::string_view Hub::BoundFor(const std::string& address) const {
+std::string_view Hub::BoundFor(const std::string& address) {
     if (sockets >= options.maxConnections) return "the connection limit";
     if (httpSessions >= options.maxHttpSessions) return "the limit of pending HTTP requests";
+    std::lock_guard lock(addressesMutex);
     if (!perAddress.Allows(address)) return "the limit of connections from one address";
     return {};
-}
-
-void Hub::ShedOutput() {
-    shedding = false;
-    while (queuedBytes > options.maxTotalQueuedBytes) {
-        WsSession* slowest = nullptr;
-        for (auto& [id, session] : sessions)
-            if (!slowest || session->unsent() > slowest->unsent()) slowest = session.get();
-        if (!slowest || slowest->unsent() == 0) return;
-        slowest->DropForBacklog("the bound of all output", true);
-    }
-}
-
-void Hub::GiveMemoryBack() {
-    if (std::exchange(givingBack, true)) return;
-    auto timer = std::make_shared<asio::steady_timer>(*ioc, 1s);
-    timer->async_wait([this, timer](error_code ec) {
-        givingBack = false;
-        if (!ec) ::malloc_trim(0);
-    });
-}
-
-void Hub::Raise(const Event& e) {
-    if (sink) Guarded("event", [&] { sink(e); });
 }
 
 Response Hub::Serve(const Request& request) {
@@ -133,6 +129,52 @@ Response Hub::Serve(const Request& request) {
 }
 
 void Hub::SendTo(ConnectionId to, std::string frame) {
+    Shard& shard = ShardOf(to);
+    if (shard.index == 0 || !OnGameThread()) return shard.Send(to, std::move(frame));
+    if (outbox.size() != shards.size()) outbox.resize(shards.size());
+    outbox[shard.index].emplace_back(to, std::move(frame));
+    if (!std::exchange(outboxFlushPosted, true)) asio::post(*game().ioc, [this] { FlushOutbox(); });
+}
+
+void Hub::FlushOutbox() {
+    outboxFlushPosted = false;
+    for (std::size_t i = 1; i < outbox.size(); ++i) {
+        if (outbox[i].empty()) continue;
+        asio::post(*shards[i]->ioc, [&shard = *shards[i], frames = std::exchange(outbox[i], {})]() mutable {
+            for (auto& [to, frame] : frames)
+                if (auto it = shard.sessions.find(to); it != shard.sessions.end()) it->second->Send(std::move(frame));
+        });
+    }
+}
+
+// --- Shard ---------------------------------------------------------------------------------------
+
+std::size_t Shard::maxQueuedBytes() const {
+    const std::size_t connectionShards = hub.shards.size() == 1 ? 1 : hub.shards.size() - 1;
+    return hub.options.maxTotalQueuedBytes / connectionShards;
+}
+
+void Shard::ShedOutput() {
+    shedding = false;
+    while (queuedBytes > maxQueuedBytes()) {
+        WsSession* slowest = nullptr;
+        for (auto& [id, session] : sessions)
+            if (!slowest || session->unsent() > slowest->unsent()) slowest = session.get();
+        if (!slowest || slowest->unsent() == 0) return;
+        slowest->DropForBacklog("the bound of all output", true);
+    }
+}
+
+void Shard::GiveMemoryBack() {
+    if (std::exchange(givingBack, true)) return;
+    auto timer = std::make_shared<asio::steady_timer>(*ioc, 1s);
+    timer->async_wait([this, timer](error_code ec) {
+        givingBack = false;
+        if (!ec) ::malloc_trim(0);
+    });
+}
+
+void Shard::Send(ConnectionId to, std::string frame) {
     asio::dispatch(*ioc, [this, to, frame = std::move(frame)]() mutable {
         if (auto it = sessions.find(to); it != sessions.end()) it->second->Send(std::move(frame));
     });

@@ -64,49 +64,61 @@ bool Transport::Start(std::string* error) {
     MakeRoomForConnections(hub.options.maxConnections);
     if (!hub.Listen(hub.options.port, error)) return false;
     hub.Accept();
-    hub.work.emplace(hub.ioc->get_executor());
     hub.running = true;
-    hub.thread = std::thread([&hub] {
-        for (;;) {
-            try {
-                hub.ioc->run();
-                return;
-            } catch (const std::exception& ex) {
-                vd::log::Error(std::string("server: io thread: ") + ex.what());
+    for (auto& shard : hub.shards) {
+        shard->work.emplace(shard->ioc->get_executor());
+        shard->thread = std::thread([&shard = *shard] {
+            for (;;) {
+                try {
+                    shard.ioc->run();
+                    return;
+                } catch (const std::exception& ex) {
+                    vd::log::Error(std::string("server: io thread: ") + ex.what());
+                }
             }
-        }
-    });
+        });
+    }
     return true;
 }
 
 void Transport::Stop() {
     auto& hub = *impl_;
     if (!hub.running) return;
-    if (hub.OnIoThread()) return vd::log::Error("server: Stop() called from a handler, ignored");
-    hub.work.reset();
-    hub.ioc->stop();
-    if (hub.thread.joinable()) hub.thread.join();
-    // The io thread is gone: its state is ours to tear down.
+    for (auto& shard : hub.shards)
+        if (shard->OnThread()) return vd::log::Error("server: Stop() called from a handler, ignored");
+    for (auto& shard : hub.shards) {
+        shard->work.reset();
+        shard->ioc->stop();
+    }
+    for (auto& shard : hub.shards)
+        if (shard->thread.joinable()) shard->thread.join();
+    // The io threads are gone: their state is ours to tear down.
     hub.running = false;
-    for (auto& [id, session] : hub.sessions) session->Drop({});
-    hub.sessions.clear();
+    for (auto& shard : hub.shards) {
+        for (auto& [id, session] : shard->sessions) session->Drop({});
+        shard->sessions.clear();
+    }
     hub.connections = 0;
     hub.acceptor.reset();
     hub.port = 0;
-    // Destroys every pending operation, and with them the sessions they still hold.
-    hub.ioc = std::make_unique<asio::io_context>(1);
+    // Destroys every pending operation, and with them the sessions they still hold. The game's
+    // thread goes first: its pending answers may hold sessions whose sockets live on the others.
+    for (auto& shard : hub.shards) shard->ioc = std::make_unique<asio::io_context>(1);
+    hub.outbox.clear();
+    hub.outboxFlushPosted = false;
 }
 
 bool Transport::running() const { return impl_->running; }
 std::uint16_t Transport::port() const { return impl_->port; }
 std::size_t Transport::connectionCount() const { return impl_->connections; }
+std::size_t Transport::ioThreads() const { return impl_->shards.size(); }
 
 void Transport::Post(std::function<void()> task) {
-    asio::post(*impl_->ioc, [task = std::move(task)] { Guarded("task", task); });
+    asio::post(*impl_->game().ioc, [task = std::move(task)] { Guarded("task", task); });
 }
 
 void Transport::After(std::chrono::milliseconds delay, std::function<void()> task) {
-    auto timer = std::make_shared<asio::steady_timer>(*impl_->ioc, delay);
+    auto timer = std::make_shared<asio::steady_timer>(*impl_->game().ioc, delay);
     timer->async_wait([timer, task = std::move(task)](error_code ec) {
         if (!ec) Guarded("timed task", task);
     });
@@ -123,9 +135,11 @@ void Transport::Broadcast(std::string_view name, std::string_view data) {
     if (!impl_->running) return;
     std::string frame = "4";
     net::codec::AppendEvent(frame, name, data);
-    asio::dispatch(*impl_->ioc, [hub = impl_.get(), frame = std::move(frame)] {
-        for (auto& [id, session] : hub->sessions) session->Send(frame);  // Send never changes the map
-    });
+    for (auto& shard : impl_->shards) {
+        asio::dispatch(*shard->ioc, [&shard = *shard, frame] {
+            for (auto& [id, session] : shard.sessions) session->Send(frame);  // Send never changes the map
+        });
+    }
 }
 
 void Transport::Ack(ConnectionId to, int ackId, std::string_view argsArray) {
@@ -137,21 +151,24 @@ void Transport::Ack(ConnectionId to, int ackId, std::string_view argsArray) {
 
 void Transport::Close(ConnectionId connection) {
     if (!impl_->running) return;
-    asio::dispatch(*impl_->ioc, [hub = impl_.get(), connection] {
-        if (auto it = hub->sessions.find(connection); it != hub->sessions.end()) it->second->Close("server close", true);
+    Shard& shard = impl_->ShardOf(connection);
+    asio::dispatch(*shard.ioc, [&shard, connection] {
+        if (auto it = shard.sessions.find(connection); it != shard.sessions.end()) it->second->Close("server close", true);
     });
 }
 
 void Transport::CloseAll() {
-    impl_->RunAndWait([hub = impl_.get()] {
-        std::vector<std::shared_ptr<WsSession>> all;
-        for (auto& [id, session] : hub->sessions) all.push_back(session);
-        for (auto& session : all) session->Close("server close", true);
-    });
+    for (auto& shard : impl_->shards) {
+        impl_->RunAndWait(*shard, [&shard = *shard] {
+            std::vector<std::shared_ptr<WsSession>> all;
+            for (auto& [id, session] : shard.sessions) all.push_back(session);
+            for (auto& session : all) session->Close("server close", true);
+        });
+    }
 }
 
 void Transport::StopListening() {
-    impl_->RunAndWait([hub = impl_.get()] {
+    impl_->RunAndWait(impl_->game(), [hub = impl_.get()] {
         if (hub->acceptor) hub->acceptor->close();
         hub->acceptor.reset();
     });
@@ -159,7 +176,7 @@ void Transport::StopListening() {
 
 bool Transport::ResumeListening() {
     bool ok = false;
-    impl_->RunAndWait([&, hub = impl_.get()] {
+    impl_->RunAndWait(impl_->game(), [&, hub = impl_.get()] {
         if (hub->acceptor) {
             ok = true;
             return;

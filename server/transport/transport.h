@@ -5,11 +5,13 @@
 // Inbound: every event ("connection" and "disconnect" too) goes to one sink, and every plain HTTP
 // request to its route; the server's sink is its Dispatcher, the one table of events.
 //
-// Threads: the transport runs one io thread of its own. The sink and the routes run on that
-// thread, one at a time, so the game logic above needs no locks as long as it only touches its
-// state from them and from Post()/After(). The sending and control calls may be made from any
-// thread, though not while another thread is in Start() or Stop(); Stop() itself must not be
-// called from a handler.
+// Threads: the transport runs ioThreads threads of its own, each with its own io context. The
+// first is the game's thread: the sink, the routes, Post() and After() run there, one at a time,
+// so the game logic above needs no locks as long as it only touches its state from them. With
+// one thread the connections live there too; with more, each connection lives on one of the
+// others, which read, frame and write its messages and hand its events to the game's thread.
+// The sending and control calls may be made from any thread, though not while another thread is
+// in Start() or Stop(); Stop() itself must not be called from a handler.
 //
 // Bounds (the options below; the defaults are what the server runs with):
 // - Sockets: at most maxConnections open at once, WebSockets and plain HTTP together. At most
@@ -45,6 +47,7 @@ namespace vd::server {
 struct TransportOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 0;   // 0: an ephemeral port, see Transport::port()
+    std::size_t ioThreads = 1;  // 0: one per core; see "Threads" above
     int pingInterval = 25000; // milliseconds, advertised in the open packet
     int pingTimeout = 5000;   // milliseconds, advertised in the open packet
     std::size_t maxMessageBytes = 1 << 20;
@@ -106,6 +109,7 @@ public:
     bool running() const;
     std::uint16_t port() const;  // the bound port, 0 before Start
     std::size_t connectionCount() const;
+    std::size_t ioThreads() const;
 
     // Runs `task` on the io thread, now or after `delay`.
     void Post(std::function<void()> task);

@@ -21,6 +21,7 @@ constexpr auto kHandshakeTimeout = 10s;
 constexpr std::size_t kKeptBufferBytes = 64 * 1024;  // a buffer grown past this is given back
 constexpr std::size_t kStallFloor = 64 * 1024;       // unsent output that must keep moving
 constexpr auto kStallTimeout = 10s;
+constexpr int kMaxEventsInFlight = 64;  // a connection's events waiting for the game's thread
 
 // One unmasked, final text frame: the header (2, 4 or 10 bytes), then the payload.
 void AppendTextFrame(std::string& out, std::string_view payload) {
@@ -43,15 +44,16 @@ constexpr std::size_t FrameBytes(std::size_t payload) { return payload + (payloa
 
 }  // namespace
 
-WsSession::WsSession(Hub& hub, ConnectionId id, asio::ip::tcp::socket&& socket, ConnectionSlot slot)
-    : hub_(hub),
+WsSession::WsSession(Shard& shard, ConnectionId id, asio::ip::tcp::socket&& socket, ConnectionSlot slot)
+    : shard_(shard),
+      hub_(shard.hub),
       slot_(std::move(slot)),
       id_(id),
       ws_(std::move(socket)),
       closeDeadline_(ws_.get_executor()),
       stallDeadline_(ws_.get_executor()) {}
 
-WsSession::~WsSession() { hub_.queuedBytes -= queuedBytes_; }
+WsSession::~WsSession() { shard_.queuedBytes -= queuedBytes_; }
 
 void WsSession::Run(http::request<http::string_body> request) {
     beast::get_lowest_layer(ws_).expires_never();
@@ -73,13 +75,13 @@ void WsSession::Run(http::request<http::string_body> request) {
 void WsSession::OnAccept(error_code ec) {
     request_ = {};
     if (ec) return vd::log::Warn("server: websocket accept failed: " + ec.message());
-    hub_.sessions.emplace(id_, shared_from_this());
+    shard_.sessions.emplace(id_, shared_from_this());
     ++hub_.connections;
     registered_ = true;
     Send(engine_io::OpenFrame(hub_.options.pingInterval, hub_.options.pingTimeout));
     Send("40");
     ReadNext();
-    hub_.Raise({id_, "connection", {}, -1});
+    Deliver({id_, "connection", {}, -1});
 }
 
 void WsSession::ReadNext() {
@@ -99,6 +101,7 @@ void WsSession::OnRead(error_code ec, std::size_t) {
     }
     buffer_.consume(buffer_.size());
     if (buffer_.capacity() > kKeptBufferBytes) buffer_.shrink_to_fit();
+    if (Paused()) return;  // the game's thread resumes the reads once it has caught up
     ReadNext();
 }
 
@@ -112,11 +115,40 @@ void WsSession::Handle(std::string_view frame) {
         return Send(std::move(reaction.reply));
     case engine_io::Reaction::Kind::Deliver: {
         const auto& e = reaction.event;
-        return hub_.Raise({id_, e.name, e.data, e.id});
+        return Deliver({id_, e.name, e.data, e.id});
     }
     case engine_io::Reaction::Kind::Close:
         return Close(reaction.reason, false);
     }
+}
+
+// On the game's own thread the event is handled at once. From another shard it is copied over;
+// at most kMaxEventsInFlight of a connection's events wait there, so that a peer that talks
+// faster than the game answers fills its own socket instead of the server's memory.
+void WsSession::Deliver(const Event& e) {
+    if (!hub_.sink) return;
+    if (shard_.index == 0) return Guarded("event", [&] { hub_.sink(e); });
+    ++eventsInFlight_;
+    asio::post(*hub_.game().ioc, [self = shared_from_this(), from = e.from, name = std::string(e.name),
+                                  data = std::string(e.data), ackId = e.ackId] {
+        Guarded("event", [&] { self->hub_.sink({from, name, data, ackId}); });
+        self->EventHandled();
+    });
+}
+
+// On the game's thread.
+void WsSession::EventHandled() {
+    if (--eventsInFlight_ < kMaxEventsInFlight / 2 && paused_.exchange(false))
+        asio::post(ws_.get_executor(), [self = shared_from_this()] { self->ReadNext(); });
+}
+
+// On the shard's thread, after a message was handled. The second look closes the gap where
+// the game's thread caught up before the pause was set.
+bool WsSession::Paused() {
+    if (eventsInFlight_ < kMaxEventsInFlight) return false;
+    paused_ = true;
+    if (eventsInFlight_ >= kMaxEventsInFlight) return true;
+    return !paused_.exchange(false);
 }
 
 void WsSession::Send(std::string frame) {
@@ -125,11 +157,11 @@ void WsSession::Send(std::string frame) {
     if (queuedBytes_ + bytes > hub_.options.maxQueuedBytes) return DropForBacklog("its output bound", false);
     AppendTextFrame(pending_, frame);
     queuedBytes_ += bytes;
-    hub_.queuedBytes += bytes;
+    shard_.queuedBytes += bytes;
     if (queuedBytes_ > kStallFloor && !stallArmed_) WatchBacklog();
-    if (hub_.queuedBytes > hub_.options.maxTotalQueuedBytes && !std::exchange(hub_.shedding, true))
+    if (shard_.queuedBytes > shard_.maxQueuedBytes() && !std::exchange(shard_.shedding, true))
         // Not now: the caller may be walking the session map that dropping changes.
-        asio::post(ws_.get_executor(), [&hub = hub_] { hub.ShedOutput(); });
+        asio::post(ws_.get_executor(), [&shard = shard_] { shard.ShedOutput(); });
     // The write waits for the end of this turn, so that what else the turn queues joins it.
     if (!writing_ && !std::exchange(flushPosted_, true))
         asio::post(ws_.get_executor(), [self = shared_from_this()] { self->Flush(); });
@@ -185,7 +217,7 @@ void WsSession::WatchBacklog() {
 
 void WsSession::Unqueue(std::size_t bytes) {
     queuedBytes_ -= bytes;
-    hub_.queuedBytes -= bytes;
+    shard_.queuedBytes -= bytes;
 }
 
 void WsSession::DropForBacklog(std::string_view bound, bool now) {
@@ -195,7 +227,7 @@ void WsSession::DropForBacklog(std::string_view bound, bool now) {
     closing_ = true;
     Unqueue(pending_.size());
     pending_ = {};
-    hub_.GiveMemoryBack();
+    shard_.GiveMemoryBack();
     if (now) return Drop("transport error");
     // Not now: the caller may be walking the session map that Drop changes.
     asio::post(ws_.get_executor(), [self = shared_from_this()] { self->Drop("transport error"); });
@@ -258,10 +290,10 @@ std::string_view WsSession::ReasonFor(std::string_view step, error_code ec) {
 void WsSession::Detach(std::string_view reason) {
     if (!registered_ || std::exchange(detached_, true)) return;
     auto self = shared_from_this();  // the map may hold the last reference
-    hub_.sessions.erase(id_);
+    shard_.sessions.erase(id_);
     --hub_.connections;
     const std::string data = "\"" + std::string(reason) + "\"";
-    hub_.Raise({id_, "disconnect", data, -1});
+    Deliver({id_, "disconnect", data, -1});
 }
 
 }  // namespace vd::server

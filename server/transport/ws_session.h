@@ -1,12 +1,13 @@
 #pragma once
 // One connection upgraded on the Socket.IO endpoint: the upgrade, the open packet, then a read
-// loop and a write queue. Internal to transport/; runs on the io thread.
+// loop and a write queue. Internal to transport/; runs on its shard's thread.
 //
 // Writes are coalesced: the frames queued for the connection during one turn of the io loop,
 // or while the previous write was under way, go out together in one write (one sendmsg). The
 // frames are framed here, server to client frames being unmasked; Beast's stream still reads,
 // and writes the close handshake once the queue is empty.
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,7 +23,7 @@ namespace vd::server {
 
 class WsSession : public std::enable_shared_from_this<WsSession> {
 public:
-    WsSession(Hub& hub, ConnectionId id, boost::asio::ip::tcp::socket&& socket, ConnectionSlot slot);
+    WsSession(Shard& shard, ConnectionId id, boost::asio::ip::tcp::socket&& socket, ConnectionSlot slot);
     ~WsSession();
 
     void Run(boost::beast::http::request<boost::beast::http::string_body> request);
@@ -44,6 +45,9 @@ private:
     void ReadNext();
     void OnRead(error_code ec, std::size_t);
     void Handle(std::string_view frame);
+    void Deliver(const Event& e);
+    void EventHandled();
+    bool Paused();
     void Flush();
     void WriteSome();
     void OnWrite(error_code ec, std::size_t bytes);
@@ -56,6 +60,7 @@ private:
     std::string_view ReasonFor(std::string_view step, error_code ec);
     void Detach(std::string_view reason);
 
+    Shard& shard_;
     Hub& hub_;
     ConnectionSlot slot_;
     ConnectionId id_;
@@ -69,6 +74,8 @@ private:
     bool writing_ = false;
     bool flushPosted_ = false;
     bool backlogDropped_ = false;
+    std::atomic<int> eventsInFlight_{0};  // handed to the game's thread, not yet handled
+    std::atomic<bool> paused_{false};     // reads wait for the game's thread
     boost::asio::steady_timer closeDeadline_;
     boost::asio::steady_timer stallDeadline_;  // a backlog that stops moving
     std::uint64_t stallGeneration_ = 0;

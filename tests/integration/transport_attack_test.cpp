@@ -83,6 +83,7 @@ private:
 TEST(TransportAttack, HalfSentRequestsHeldOpenLeaveRoomForPlayersAndTheProbe) {
     server::ServerOptions options;
     options.logEvents = false;
+    options.ioThreads = 3;
     server::Server server(options);
     std::string error;
     ASSERT_TRUE(server.Start(&error)) << error;

@@ -25,9 +25,11 @@ using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 using ::testing::StartsWith;
 
-class TransportTest : public ::testing::Test {
+// Each case runs with the connections on the game's own thread, and on threads of their own.
+class TransportTest : public ::testing::TestWithParam<std::size_t> {
 protected:
     void StartWith(TransportOptions options) {
+        options.ioThreads = GetParam();
         transport_ = std::make_unique<Transport>(std::move(options));
         transport_->Route("GET", "/hello", [](const Request& r) {
             return Response{200, "text/plain", "hello " + r.query};
@@ -67,7 +69,7 @@ protected:
     std::unique_ptr<Transport> transport_;
 };
 
-TEST_F(TransportTest, HandshakeSendsOpenPacketWithFreshSidThenConnect) {
+TEST_P(TransportTest, HandshakeSendsOpenPacketWithFreshSidThenConnect) {
     std::string open1, open2;
     auto a = Join(&open1);
     auto b = Join(&open2);
@@ -79,7 +81,7 @@ TEST_F(TransportTest, HandshakeSendsOpenPacketWithFreshSidThenConnect) {
     EXPECT_EQ(transport_->connectionCount(), 2u);
 }
 
-TEST_F(TransportTest, PingsAreAnsweredUnlessTurnedOff) {
+TEST_P(TransportTest, PingsAreAnsweredUnlessTurnedOff) {
     auto c = Join();
     ASSERT_TRUE(c->SendText("2"));
     EXPECT_EQ(c->ReadText(), "3");
@@ -92,7 +94,7 @@ TEST_F(TransportTest, PingsAreAnsweredUnlessTurnedOff) {
     EXPECT_EQ(c->ReadText(), "42[\"Echoed\",{\"after\":1}]");  // no "3" before it
 }
 
-TEST_F(TransportTest, EventsReachHandlersInOrderAndAcksGoBackToTheAsker) {
+TEST_P(TransportTest, EventsReachHandlersInOrderAndAcksGoBackToTheAsker) {
     auto c = Join();
     ASSERT_TRUE(c->SendText(R"(42["First",{"n":1}])"));
     ASSERT_TRUE(c->SendText(R"(42["Second"])"));
@@ -109,7 +111,7 @@ TEST_F(TransportTest, EventsReachHandlersInOrderAndAcksGoBackToTheAsker) {
     EXPECT_EQ(recorder_.Named("Second")[0].data, "");
 }
 
-TEST_F(TransportTest, MalformedOrReservedInputIsDroppedAndTheLinkGoesOn) {
+TEST_P(TransportTest, MalformedOrReservedInputIsDroppedAndTheLinkGoesOn) {
     auto c = Join();
     const std::string junk[] = {
         "",                                 // empty frame
@@ -134,7 +136,7 @@ TEST_F(TransportTest, MalformedOrReservedInputIsDroppedAndTheLinkGoesOn) {
     EXPECT_THAT(names, ElementsAre("connection", "Echo"));
 }
 
-TEST_F(TransportTest, OversizedMessageClosesOnlyThatConnection) {
+TEST_P(TransportTest, OversizedMessageClosesOnlyThatConnection) {
     auto big = Join();
     auto small = Join();
     ASSERT_TRUE(big->SendText("42[\"Big\",\"" + std::string(8000, 'x') + "\"]"));
@@ -147,7 +149,7 @@ TEST_F(TransportTest, OversizedMessageClosesOnlyThatConnection) {
     EXPECT_EQ(transport_->connectionCount(), 1u);
 }
 
-TEST_F(TransportTest, ServerCloseSendsEngineCloseThenWebSocketClose) {
+TEST_P(TransportTest, ServerCloseSendsEngineCloseThenWebSocketClose) {
     auto c = Join();
     ASSERT_TRUE(recorder_.WaitForCount("connection", 1, 2s));
     transport_->Close(recorder_.Named("connection")[0].from);
@@ -159,7 +161,7 @@ TEST_F(TransportTest, ServerCloseSendsEngineCloseThenWebSocketClose) {
     EXPECT_EQ(recorder_.Named("disconnect")[0].data, "\"server close\"");
 }
 
-TEST_F(TransportTest, DisconnectNamesWhoEndedTheLink) {
+TEST_P(TransportTest, DisconnectNamesWhoEndedTheLink) {
     struct Case {
         const char* what;
         std::function<void(RawConnection&)> end;
@@ -186,7 +188,7 @@ TEST_F(TransportTest, DisconnectNamesWhoEndedTheLink) {
     EXPECT_EQ(transport_->connectionCount(), 0u);
 }
 
-TEST_F(TransportTest, HttpRoutesAndTheSocketIoEndpointsRules) {
+TEST_P(TransportTest, HttpRoutesAndTheSocketIoEndpointsRules) {
     struct Case {
         const char* what;
         std::string request;
@@ -215,7 +217,7 @@ TEST_F(TransportTest, HttpRoutesAndTheSocketIoEndpointsRules) {
     EXPECT_EQ(recorder_.Count("connection"), 0u);
 }
 
-TEST_F(TransportTest, KeepAliveServesSeveralRequestsOnOneConnection) {
+TEST_P(TransportTest, KeepAliveServesSeveralRequestsOnOneConnection) {
     RawConnection conn(transport_->port());
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(conn.Write("GET /hello?n=" + std::to_string(i) + " HTTP/1.1\r\nHost: x\r\n\r\n"));
@@ -225,7 +227,7 @@ TEST_F(TransportTest, KeepAliveServesSeveralRequestsOnOneConnection) {
     }
 }
 
-TEST_F(TransportTest, BroadcastReachesEveryConnection) {
+TEST_P(TransportTest, BroadcastReachesEveryConnection) {
     auto a = Join();
     auto b = Join();
     ASSERT_TRUE(recorder_.WaitForCount("connection", 2, 2s));
@@ -236,6 +238,9 @@ TEST_F(TransportTest, BroadcastReachesEveryConnection) {
         EXPECT_EQ(c->ReadText(), R"(42["Bare"])");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(IoThreads, TransportTest, ::testing::Values(1, 3),
+                         [](const auto& info) { return std::to_string(info.param) + "Threads"; });
 
 TEST(TransportBounds, SilentConnectionIsDroppedAfterTheIdleTimeout) {
     TransportOptions options;
