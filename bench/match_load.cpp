@@ -5,7 +5,12 @@
 // from "SelectDice" to "MoveDice" beside the echo's round trip, and the server's memory per
 // connection. Bounded: a fixed number of players, a time limit, loopback only; it stops itself.
 //
-//   bench_match_load [--connections N] [--echo-rounds N] [--time-limit SECONDS]
+//   bench_match_load [--connections N[,N...]] [--io-threads N] [--repetitions N]
+//                    [--client-threads N] [--echo-rounds N] [--time-limit SECONDS]
+//
+// Each count of connections runs --repetitions times, each time against a fresh server process;
+// the figures printed for a count are the medians over its repetitions, and every ratio is a
+// ratio of medians (the move's p99 over the echo's, matches per second over the first count's).
 //
 // The players answer at once and the server's pacing (the pauses that let a client's walks
 // finish) is zero, so a match lasts as long as its moves take; matches end when a seat brings
@@ -21,10 +26,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +40,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include "core/outgoing_record.h"
+#include "engine/log.h"
 #include "net/codec.h"
 #include "net/json.h"
 #include "server/server.h"
@@ -46,12 +53,19 @@ namespace beast = boost::beast;
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
+float Percentile(std::vector<float>& v, double p) {
+    if (v.empty()) return 0;
+    const std::size_t k = std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())));
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
+    return v[k];
+}
+
 // ---- the server process ----
 
 // Runs in the child: the local server, its store in memory and its pauses for the client's
 // animations at zero, plus an echo event for the baseline. Serves until SIGTERM. The bound port
 // goes to the parent through `pipeOut`.
-int ServeMatches(int pipeOut) {
+int ServeMatches(int pipeOut, int ioThreads, const std::string& dataDir) {
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTERM);
@@ -60,11 +74,27 @@ int ServeMatches(int pipeOut) {
 
     server::ServerOptions options;
     options.logEvents = false;
+    options.ioThreads = static_cast<std::size_t>(ioThreads);
+    options.dataDir = dataDir;
     options.config.match.duration_seconds = 600;
     options.config.match.turn_seconds = 30;
     options.matchPacing = {};
     options.matchPacing.startPause = options.matchPacing.stepForward = std::chrono::milliseconds(0);
     options.matchPacing.stepBack = options.matchPacing.settle = std::chrono::milliseconds(0);
+    // How long each event held the game's thread, split by whether it ran SQL.
+    std::vector<float> withStore, withoutStore;
+    float longest = 0;
+    std::string longestEvent;
+    withStore.reserve(1 << 20);
+    withoutStore.reserve(1 << 22);
+    options.turnMeter = [&](std::string_view event, std::chrono::nanoseconds held, bool storeWork) {
+        const float us = std::chrono::duration<float, std::micro>(held).count();
+        (storeWork ? withStore : withoutStore).push_back(us);
+        if (us > longest) {
+            longest = us;
+            longestEvent = std::string(event) + (storeWork ? ", with SQL" : "");
+        }
+    };
     server::Server server(options);
     server.dispatcher().Add("Echo", server::Access::Anyone,
                             [&](const server::Call& c) { server.services().Emit(c.from, "Echoed", c.data); });
@@ -79,6 +109,11 @@ int ServeMatches(int pipeOut) {
     int received = 0;
     sigwait(&stop, &received);
     server.Stop();
+    std::printf("    game thread: %zu events with SQL p50 %.0f us p99 %.0f us, %zu without p50 %.0f us p99 %.0f us; "
+                "longest %.0f us (%s)\n",
+                withStore.size(), Percentile(withStore, 0.5), Percentile(withStore, 0.99), withoutStore.size(),
+                Percentile(withoutStore, 0.5), Percentile(withoutStore, 0.99), longest, longestEvent.c_str());
+    std::fflush(stdout);
     return 0;
 }
 
@@ -277,32 +312,54 @@ private:
 // ---- the run ----
 
 struct Options {
-    int connections = 1000;
+    std::vector<int> connections{1000};
+    int ioThreads = 0;  // 0: one per core
+    int repetitions = 1;
+    int clientThreads = 0;  // 0: half the cores, at least 4
     int echoRounds = 40;
-    int timeLimit = 240;  // seconds for the whole run
+    int timeLimit = 240;  // seconds for one run
+    bool memoryStore = false;
 };
 
-Options ParseOptions(int argc, char** argv) {
+constexpr const char* kUsage =
+    "bench_match_load [--connections N[,N...]] [--io-threads N] [--repetitions N] [--client-threads N]\n"
+    "                 [--echo-rounds N] [--time-limit SECONDS]\n"
+    "  --connections     players, a multiple of 4 up to 8000 (default 1000); a list runs each count\n"
+    "  --io-threads      the server's threads, its game thread among them; 0 is one per core (default 0)\n"
+    "  --repetitions     runs per count, each against a fresh server; medians are printed (default 1)\n"
+    "  --client-threads  the players' threads (default: half the cores, at least 4)\n"
+    "  --echo-rounds     echo round trips per echoing player for the baseline (default 40)\n"
+    "  --time-limit      seconds one run may take (default 240)\n"
+    "  --memory-store    keep the server's store in memory instead of a file in a temporary folder\n";
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg != "--help" && arg != "-h") continue;
-        std::printf("usage: bench_match_load [--connections N] [--echo-rounds N] [--time-limit SECONDS]\n"
-                    "  N protocol players (default 1000, at most 4000) sign in and play four-seat matches through\n"
-                    "  quick play against the local server; prints matches per second, SelectDice -> MoveDice\n"
-                    "  against a plain WebSocket echo, and the server's memory per connection\n");
-        std::exit(0);
-    }
-    for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
-        const int value = std::atoi(argv[i + 1]);
-        if (key == "--connections") o.connections = std::clamp(value / 4 * 4, 4, 4000);
+        if (key == "--help" || key == "-h") return std::nullopt;
+        if (key == "--memory-store") {
+            o.memoryStore = true;
+            continue;
+        }
+        if (i + 1 >= argc) return std::nullopt;
+        const std::string text = argv[++i];
+        const int value = std::atoi(text.c_str());
+        if (key == "--connections") {
+            o.connections.clear();
+            for (std::size_t at = 0; at <= text.size();) {
+                const std::size_t comma = std::min(text.find(',', at), text.size());
+                o.connections.push_back(std::clamp(std::atoi(text.substr(at, comma - at).c_str()) / 4 * 4, 4, 8000));
+                at = comma + 1;
+            }
+        } else if (key == "--io-threads") o.ioThreads = std::clamp(value, 0, 256);
+        else if (key == "--repetitions") o.repetitions = std::clamp(value, 1, 50);
+        else if (key == "--client-threads") o.clientThreads = std::clamp(value, 1, 256);
         else if (key == "--echo-rounds") o.echoRounds = std::clamp(value, 1, 1000);
         else if (key == "--time-limit") o.timeLimit = std::clamp(value, 10, 3600);
+        else return std::nullopt;
     }
     return o;
 }
-
 // Waits until `done` holds or the deadline passes, calling `sample` every 50 ms.
 bool WaitUntil(Clock::time_point deadline, const std::function<bool()>& done, const std::function<void()>& sample = {}) {
     while (!done()) {
@@ -313,40 +370,47 @@ bool WaitUntil(Clock::time_point deadline, const std::function<bool()>& done, co
     return true;
 }
 
-float Percentile(std::vector<float>& v, double p) {
-    if (v.empty()) return 0;
-    const std::size_t k = std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())));
-    std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
-    return v[k];
-}
 
-}  // namespace
+// One run's figures.
+struct Figures {
+    bool ok = false;
+    double connectSeconds = 0;
+    double echoP50 = 0, echoP99 = 0, moveP50 = 0, moveP99 = 0;
+    double matchesPerSecond = 0;
+    double restMb = 0, idleKbPerConnection = 0, playKbPerConnection = 0;
+    int failed = 0;
+};
 
-int main(int argc, char** argv) {
-    const Options options = ParseOptions(argc, argv);
-    const int tables = options.connections / 4;
-
+Figures RunOnce(const Options& options, int connections) {
+    Figures f;
+    const int tables = connections / 4;
+    // The store on disk, as the server keeps it, in a folder of the run's own.
+    char folder[] = "/tmp/vandoro-match-load-XXXXXX";
+    const std::string dataDir = options.memoryStore ? std::string() : std::string(::mkdtemp(folder) ? folder : "");
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return 2;
+    if (::pipe(pipeFds) != 0) return f;
+    std::fflush(stdout);  // the child must not inherit what the parent has yet to write
     const pid_t child = ::fork();
-    if (child < 0) return 2;
+    if (child < 0) return f;
     if (child == 0) {
         ::close(pipeFds[0]);
-        std::_Exit(ServeMatches(pipeFds[1]));
+        std::_Exit(ServeMatches(pipeFds[1], options.ioThreads, dataDir));
     }
     ::close(pipeFds[1]);
     std::uint16_t port = 0;
     const bool gotPort = ::read(pipeFds[0], &port, sizeof port) == sizeof port;
     ::close(pipeFds[0]);
-    auto stopServer = [child] {
+    auto stopServer = [child, dataDir] {
         ::kill(child, SIGTERM);
         int status = 0;
         ::waitpid(child, &status, 0);
+        std::error_code ignored;
+        if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ignored);
     };
     if (!gotPort || port == 0) {
         std::fprintf(stderr, "match load: the server did not start\n");
         stopServer();
-        return 2;
+        return f;
     }
 
     const auto deadline = Clock::now() + std::chrono::seconds(options.timeLimit);
@@ -355,27 +419,30 @@ int main(int argc, char** argv) {
     asio::io_context io;
     auto work = asio::make_work_guard(io);
     std::vector<std::thread> threads;
-    for (int i = 0; i < 4; ++i) threads.emplace_back([&io] { io.run(); });
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int clientThreads = options.clientThreads > 0 ? options.clientThreads : static_cast<int>(std::max(4u, cores / 2));
+    for (int i = 0; i < clientThreads; ++i) threads.emplace_back([&io] { io.run(); });
 
     std::vector<std::shared_ptr<Player>> players;
-    for (int i = 0; i < options.connections; ++i) players.push_back(std::make_shared<Player>(io, i, port, totals));
+    for (int i = 0; i < connections; ++i) players.push_back(std::make_shared<Player>(io, i, port, totals));
     const auto connectStart = Clock::now();
     for (auto& p : players) p->Start();
-    const bool allOpen = WaitUntil(deadline, [&] { return totals.open + totals.failed >= options.connections; });
-    const double connectSeconds = std::chrono::duration<double>(Clock::now() - connectStart).count();
+    const bool allOpen = WaitUntil(deadline, [&] { return totals.open + totals.failed >= connections; });
+    f.connectSeconds = std::chrono::duration<double>(Clock::now() - connectStart).count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the sign-ins' answers settle
     const std::size_t idleRss = ResidentBytes(child);
 
     // The baseline: one echoing player per table's worth, the way one mover per table acts.
-    for (int i = 0; i < options.connections; i += 4) players[i]->Echo(options.echoRounds);
+    for (int i = 0; i < connections; i += 4) players[i]->Echo(options.echoRounds);
     const bool echoDone = WaitUntil(deadline, [&] { return totals.echoed + totals.failed >= tables; });
 
     std::size_t peakRss = idleRss;
     for (auto& p : players) p->StartGame();
     const bool matchesDone = WaitUntil(
-        deadline, [&] { return totals.over + totals.failed >= options.connections; },
+        deadline, [&] { return totals.over + totals.failed >= connections; },
         [&] { peakRss = std::max(peakRss, ResidentBytes(child)); });
 
-    const int failedInRun = totals.failed;
+    f.failed = totals.failed;
     totals.closing = true;
     for (auto& p : players) p->Close();
     stopServer();
@@ -388,26 +455,72 @@ int main(int argc, char** argv) {
         moves.insert(moves.end(), p->moveUs.begin(), p->moveUs.end());
         echoes.insert(echoes.end(), p->echoUs.begin(), p->echoUs.end());
     }
-    const float moveP50 = Percentile(moves, 0.50), moveP99 = Percentile(moves, 0.99);
-    const float echoP50 = Percentile(echoes, 0.50), echoP99 = Percentile(echoes, 0.99);
+    f.moveP50 = Percentile(moves, 0.50);
+    f.moveP99 = Percentile(moves, 0.99);
+    f.echoP50 = Percentile(echoes, 0.50);
+    f.echoP99 = Percentile(echoes, 0.99);
     const double playSeconds = (totals.lastOverUs - totals.firstStartUs) / 1e6;
-    const int finished = totals.over / 4;
+    f.matchesPerSecond = playSeconds > 0 ? (totals.over / 4) / playSeconds : 0.0;
     const double kb = 1024.0;
+    f.restMb = baseRss / kb / kb;
+    f.idleKbPerConnection = (double(idleRss) - double(baseRss)) / kb / connections;
+    // In play: what the total grew by over the idle server, per connection.
+    f.playKbPerConnection = (double(peakRss) - double(idleRss)) / kb / connections;
+    f.ok = allOpen && echoDone && matchesDone && f.failed == 0;
+    return f;
+}
 
-    std::printf("match load: %d connections, %d four-seat matches, server on 127.0.0.1:%u\n", options.connections,
-                tables, static_cast<unsigned>(port));
-    std::printf("  registered and signed in:  %d of %d in %.2f s%s\n", totals.open.load(), options.connections,
-                connectSeconds, allOpen ? "" : " (time limit)");
-    std::printf("  echo round trip:           p50 %8.0f us   p99 %8.0f us   (%zu samples, %d concurrent)%s\n", echoP50,
-                echoP99, echoes.size(), tables, echoDone ? "" : " (time limit)");
-    std::printf("  SelectDice -> MoveDice:    p50 %8.0f us   p99 %8.0f us   (%zu moves)\n", moveP50, moveP99,
-                moves.size());
-    std::printf("  p99 ratio, match / echo:   %.2f   (target 5 or less)\n", echoP99 > 0 ? moveP99 / echoP99 : -1.0);
-    std::printf("  matches finished:          %d of %d in %.2f s: %.1f matches per second%s\n", finished, tables,
-                playSeconds, playSeconds > 0 ? finished / playSeconds : 0.0, matchesDone ? "" : " (time limit)");
-    std::printf("  server memory:             %.1f MB at rest; per connection %.1f KB idle, %.1f KB in play\n",
-                baseRss / kb / kb, (double(idleRss) - double(baseRss)) / kb / options.connections,
-                (double(peakRss) - double(baseRss)) / kb / options.connections);
-    if (failedInRun) std::printf("  connections that failed:   %d\n", failedInRun);
-    return allOpen && echoDone && matchesDone && failedInRun == 0 ? 0 : 1;
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto parsed = ParseOptions(argc, argv);
+    if (!parsed) {
+        std::fputs(kUsage, stdout);
+        bool asked = false;
+        for (int i = 1; i < argc; ++i) asked = asked || std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h";
+        return asked ? 0 : 2;
+    }
+    const Options& options = *parsed;
+    vd::log::SetLevel(vd::log::Level::Warn);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::printf("match load: four-seat quick-play matches on loopback, server threads %s, %d repetition(s), "
+                "medians shown; %u cores\n",
+                options.ioThreads == 0 ? "one per core" : std::to_string(options.ioThreads).c_str(), options.repetitions,
+                cores);
+    std::printf("%12s %10s %10s %10s %10s %8s %11s %12s %12s %9s\n", "connections", "echo p50", "echo p99", "move p50",
+                "move p99", "p99 x", "matches/s", "vs first", "idle KB/conn", "play KB/conn");
+    bool allOk = true;
+    double firstRate = 0;
+    for (const int connections : options.connections) {
+        std::vector<double> e50, e99, m50, m99, rate, idle, play;
+        for (int r = 0; r < options.repetitions; ++r) {
+            const Figures f = RunOnce(options, connections);
+            allOk = allOk && f.ok;
+            if (!f.ok) std::fprintf(stderr, "match load: run %d at %d connections incomplete (%d failed)\n", r + 1,
+                                    connections, f.failed);
+            e50.push_back(f.echoP50);
+            e99.push_back(f.echoP99);
+            m50.push_back(f.moveP50);
+            m99.push_back(f.moveP99);
+            rate.push_back(f.matchesPerSecond);
+            idle.push_back(f.idleKbPerConnection);
+            play.push_back(f.playKbPerConnection);
+        }
+        const double echo99 = Median(e99), move99 = Median(m99), matches = Median(rate);
+        if (firstRate == 0) firstRate = matches;
+        std::printf("%12d %8.1fms %8.1fms %8.1fms %8.1fms %8.2f %11.1f %11.2fx %12.1f %12.1f\n", connections,
+                    Median(e50) / 1000, echo99 / 1000, Median(m50) / 1000, move99 / 1000,
+                    echo99 > 0 ? move99 / echo99 : -1.0, matches, firstRate > 0 ? matches / firstRate : 0.0,
+                    Median(idle), Median(play));
+        std::fflush(stdout);
+    }
+    std::printf("targets: p99 x (move p99 over echo p99) 3 or less; matches/s at 4,000 at least 3.5x that at 1,000\n");
+    return allOk ? 0 : 1;
 }
