@@ -37,6 +37,14 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
             },
             "TEN DIGITS"));
 
+    auto* replay = app.add_option("--replay", line.replay, "play a match record back on the board; connects to nothing")
+                       ->type_name("FILE")
+                       ->excludes(autoplay);
+    app.add_option("--replay-speed", line.replaySpeed, "with --replay: times the recorded pace")
+        ->type_name("N")
+        ->needs(replay)
+        ->check(CLI::Range(0.01, 1000.0));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

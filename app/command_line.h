@@ -18,6 +18,8 @@ struct CommandLine {
     std::optional<double> quitAfter;  // --quit-after, real seconds
     bool autoplay = false;            // --autoplay: the client plays by itself
     std::string phone;                // --phone: the ten digits it signs in with; empty: from the device
+    std::string replay;               // --replay FILE: play a match record back, never connecting
+    double replaySpeed = 1;           // --replay-speed: times the recorded pace
 };
 
 // Exit statuses of the program.

@@ -22,6 +22,8 @@
 #include "app/scene_dump.h"
 #include "app/settings_file.h"
 #include "core/settings.h"
+#include "fair/record.h"
+#include "record/recent_matches.h"
 #include "engine/automation.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -91,15 +93,19 @@ std::filesystem::path AssetsDir() {
 // than running a burst of frames to catch up.
 class FramePacer {
 public:
+    // A replay faster than the match also runs its frames faster, so that every frame still
+    // spans 1/60 s of the game and the animations go as they went.
+    explicit FramePacer(double speed) : period_(kFramePeriod / speed) {}
     void Wait() {
         using namespace std::chrono;
-        next_ += duration_cast<steady_clock::duration>(duration<double>(kFramePeriod));
+        next_ += duration_cast<steady_clock::duration>(duration<double>(period_));
         const auto now = steady_clock::now();
         if (next_ < now) next_ = now;
         else std::this_thread::sleep_until(next_);
     }
 
 private:
+    double period_;
     std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
 
@@ -140,11 +146,14 @@ private:
 
     const CommandLine& line_;
     bool StartEmbeddedServer();
+    bool ReadReplay();
+    double ReplaySpeed() const { return line_.replay.empty() ? 1.0 : line_.replaySpeed; }
 
     Settings settings_;  // a copy: the embedded server's address is filled in at start
     const std::string dataDir_;
 
-    SteadyClock clock_;
+    SteadyClock clock_{ReplaySpeed()};  // a replay's game runs at its speed
+    std::optional<fair::Record> replay_;  // --replay: the record played instead of a server
     FrameTimer timer_{clock_};
     std::unique_ptr<SqlitePreferences> prefs_;
     std::unique_ptr<DesktopPlatform> platform_;
@@ -217,10 +226,26 @@ bool Program::OpenScript() {
     return false;
 }
 
+bool Program::ReadReplay() {
+    std::string why;
+    replay_ = fair::ReadRecordFile(line_.replay, why);
+    if (!replay_) {
+        Complain("--replay: " + why);
+        return false;
+    }
+    log::Info("vandoro: replaying " + line_.replay + " (" + std::to_string(replay_->events.size()) + " events)");
+    return true;
+}
+
 int Program::Run() {
     namespace fs = std::filesystem;
     log::SetFile((fs::path(dataDir_) / "vandoro.log").string());
-    if (!settings_.serverConfigured && !StartEmbeddedServer()) return kExitUsage;
+    settings_.matchRecords = (fs::path(dataDir_) / "matches").string();
+    if (!line_.replay.empty()) {
+        if (!ReadReplay()) return kExitUsage;
+    } else if (!settings_.serverConfigured && !StartEmbeddedServer()) {
+        return kExitUsage;
+    }
     log::Info("vandoro: data in " + dataDir_ + ", game server " + net::ConnectionAddress(settings_.server));
     if (line_.headless && !line_.screenshot.empty())
         log::Warn("vandoro: --screenshot needs a window; none will be written");
@@ -274,7 +299,21 @@ bool Program::OpenDevices() {
 
 // Both scenes known, the first one loaded, self-play started when asked.
 void Program::StartScenes() {
-    scenes_.Register(std::string(kFirstScene), [this](EngineContext& engine) { return MakeLudoScene(engine, settings_); });
+    if (replay_) {
+        scenes_.Register(std::string(kFirstScene), [this](EngineContext& engine) {
+            return MakeReplayScene(engine, settings_, *replay_, line_.replaySpeed);
+        });
+    } else {
+        scenes_.Register(std::string(kFirstScene), [this](EngineContext& engine) { return MakeLudoScene(engine, settings_); });
+        // A record chosen in the game's Recent matches; an unreadable one leaves the game as it was.
+        scenes_.Register(kReplaySceneName, [this](EngineContext& engine) {
+            std::string why;
+            if (auto record = fair::ReadRecordFile(TakeReplayRequest(), why))
+                return MakeReplayScene(engine, settings_, *record, 1.0, true);
+            log::Warn("vandoro: cannot replay: " + why);
+            return MakeLudoScene(engine, settings_);
+        });
+    }
     scenes_.Register(RouletteScene::kName, [this](EngineContext& engine) { return MakeRouletteScene(engine, settings_); });
     InstallSignalHandlers();
     scenes_.LoadNow(kFirstScene, *engine_);
@@ -295,7 +334,7 @@ int Program::Loop() {
                          phoneMessages_.RunPending();
                      }, scenes_, *engine_, kFirstScene, display_.get(),
                      automation_.get()};
-    FramePacer pacer;
+    FramePacer pacer(ReplaySpeed());
     for (;;) {
         switch (RunFrame(parts)) {
             case FrameEnd::Continue: break;

@@ -33,6 +33,7 @@ struct Settings {
     net::LinkSettings server;
     net::LinkSettings roulette_server;  // a copy of `server` unless the file has its own section
     bool serverConfigured = false;      // from the file or --server; false: the embedded server
+    std::string matchRecords;           // not in the file: the folder of the match records ("" keeps none)
     Addresses addresses;
     AccountSettings account;
 

@@ -5,10 +5,14 @@
 namespace vd {
 
 double SteadyClock::Realtime() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count() * rate_;
 }
 
-std::chrono::system_clock::time_point SteadyClock::Now() const { return std::chrono::system_clock::now(); }
+std::chrono::system_clock::time_point SteadyClock::Now() const {
+    if (rate_ == 1) return std::chrono::system_clock::now();
+    return wallStart_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                            std::chrono::duration<double>(Realtime()));
+}
 
 FrameTimer::FrameTimer(const Clock& clock, double maxDelta)
     : clock_(clock), maxDelta_(maxDelta), lastRealtime_(clock.Realtime()) {

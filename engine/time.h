@@ -15,11 +15,16 @@ public:
 
 class SteadyClock final : public Clock {
 public:
+    // `rate` > 1 runs the clock faster than the world's (a replay at its speed): every
+    // animation, wait and timer of the game keeps pace with the events.
+    explicit SteadyClock(double rate = 1) : rate_(rate) {}
     double Realtime() const override;
     std::chrono::system_clock::time_point Now() const override;
 
 private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::chrono::system_clock::time_point wallStart_ = std::chrono::system_clock::now();
+    double rate_;
 };
 
 class ManualClock final : public Clock {

@@ -116,6 +116,7 @@ void Socket::Dispatch(double now) {
             Raise("disconnect", kNothing);
             break;
         case Inbound::Kind::Event:
+            if (tap_) tap_(item.name, item.data);
             Raise(item.name, item.data);
             break;
         case Inbound::Kind::Ack:

@@ -96,6 +96,8 @@ public:
     // Runs for every later event of that name, after earlier handlers of the same name.
     // "connect" and "disconnect" name the link's own changes.
     void On(std::string name, Handler handler);
+    // Sees every event, by name, before its handlers (the match record); null removes it.
+    void SetTap(std::function<void(std::string_view name, const JsonArgs& data)> tap) { tap_ = std::move(tap); }
     void Connect();
     void Emit(std::string_view name);
     void Emit(std::string_view name, std::string_view jsonData);
@@ -117,6 +119,7 @@ private:
     std::vector<Inbound> batch_;
     std::map<std::string, std::vector<Handler>, std::less<>> handlers_;
     std::vector<std::pair<std::string, Handler>> lateHandlers_;  // registered during Dispatch
+    std::function<void(std::string_view, const JsonArgs&)> tap_;
     struct PendingAck {
         int id;
         double sentAt;

@@ -89,5 +89,6 @@ void BuildLogin(Scene& scene, GameObject& canvas, LudoScene& s);
 void BuildSettings(Scene& scene, GameObject& canvas, LudoScene& s);
 void BuildSocial(Scene& scene, GameObject& canvas, LudoScene& s);
 void BuildNotices(Scene& scene, GameObject& canvas, LudoScene& s);
+void BuildRecentMatches(Scene& scene, GameObject& canvas, LudoScene& s);
 
 }  // namespace vd::layout

@@ -17,6 +17,28 @@ constexpr Color kMedal[kSeats] = {
 // The winner's row stands out from the others.
 constexpr Color kWinnerRow{0.36f, 0.26f, 0.58f, 1};
 
+// The dice check under the results, shown once the match's dice were revealed: a green
+// badge with a tick and "Dice verified", or a red one with a cross and "Dice check failed".
+void BuildDiceCheck(GameObject& panel) {
+    GameObject& check = Node(panel, "diceCheck", {0, -306}, {320, 44}, false);
+    const auto badge = [&](const char* name, Color color, float leftArm, float rightArm) {
+        GameObject& mark = Box(check, name, {-130, 0}, {36, 36}, color);
+        mark.Add<Rounded>() = Rounded{18, 0};
+        GameObject& left = Box(mark, "left", {-5, -2}, {14, 5}, palette::kText);
+        left.SetLocalRotation(leftArm);
+        GameObject& right = Box(mark, "right", {4, 1}, {22, 5}, palette::kText);
+        right.SetLocalRotation(rightArm);
+        return &mark;
+    };
+    badge("diceCheckMark", palette::kAction, -45, 50);
+    GameObject* cross = badge("diceCheckCross", palette::kAlert, 45, -45);
+    for (const char* arm : {"left", "right"}) {
+        cross->Find(arm)->SetLocalPosition({0, 0});
+        cross->Find(arm)->SetSize({22, 5});
+    }
+    Label(check, "diceCheckTxt", {20, 0}, {260, 40}, "", type::kBody, palette::kText);
+}
+
 void BuildResultScreen(Scene& scene, GameObject& canvas, LudoScene& s) {
     s.GameOverPanel = &Box(canvas, "GameOverPanel", {0, 0}, kCanvas, palette::kMenu, false);
     GameObject& panel = *s.GameOverPanel;
@@ -57,6 +79,7 @@ void BuildResultScreen(Scene& scene, GameObject& canvas, LudoScene& s) {
         s.winOutTxt[row] =
             Ref<Text>(Label(line, Indexed("winOutTxt", row), {-5, -27}, {200, 22}, "", type::kCaption, palette::kSoftText));
     }
+    BuildDiceCheck(panel);
     ButtonBox(scene, panel, "backMenuBtn", {-170, -380}, {160, 64}, palette::kAction, "Menu", "ClickBackMenu");
     ButtonBox(scene, panel, "shareBtn", {0, -380}, {160, 64}, palette::kTile, "Share", "GameOverShare");
     ButtonBox(scene, panel, "leaveRoomBtn", {170, -380}, {160, 64}, palette::kQuiet, "Leave", "ClickLeaveRoom");

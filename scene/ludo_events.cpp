@@ -64,8 +64,10 @@ void LudoManager::RegisterHandlers() {
         {"GetNotifications", [](LudoManager& m, const Args& d) { m.notifications.OnGetNotificationsConnected(d); }},
         {"NotificationsAlarm", [](LudoManager& m, const Args& d) { m.notifications.OnNotificationsAlarmConnected(d); }},
         {"GetHistory", [](LudoManager& m, const Args& d) { m.history.OnGetHistoryConnected(d); }},
+        {"FairCommit", [](LudoManager& m, const Args& d) { m.matchWatch.OnFairCommitConnected(d); }},
+        {"FairReveal", [](LudoManager& m, const Args& d) { m.matchWatch.OnFairRevealConnected(d); }},
     };
-    static_assert(std::size(kInbound) == 48);
+    static_assert(std::size(kInbound) == 50);
 
     for (const Row& row : kInbound)
         socket_.On(row.event, [this, handler = row.handler](const Args& data) { handler(*this, data); });

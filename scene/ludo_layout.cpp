@@ -26,6 +26,7 @@ void BuildLudoLayout(Scene& scene, LudoScene& s) {
     BuildSettings(scene, canvas, s);
     BuildSocial(scene, canvas, s);
     BuildNotices(scene, canvas, s);
+    BuildRecentMatches(scene, canvas, s);
     s.smsNotice = &BuildSmsNotice(canvas);
     s.smsNoticeTxt = Ref<Text>(*s.smsNotice->Find("smsNoticeTxt"));
 

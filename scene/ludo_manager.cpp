@@ -2,6 +2,8 @@
 
 #include "scene/ludo_layout.h"
 #include "scene/ludo_scene_factory.h"
+#include "core/ludo_values.h"
+#include "record/replay_transport.h"
 
 namespace vd {
 
@@ -34,11 +36,14 @@ LudoManager::LudoManager(EngineContext& engine, const Settings& settings,
       withdrawal(ctx_),
       history(ctx_),
       notifications(ctx_),
-      sharing(ctx_) {
+      sharing(ctx_),
+      matchWatch(ctx_, settings.matchRecords),
+      recentMatches(ctx_, settings.matchRecords) {
     state_.previousTime = engine.time.Now();
     BuildLudoLayout(*this, objects_);
     ListBackButtonPanels(objects_, backButton());
     RegisterOperations();
+    socket_.SetTap([this](std::string_view name, const net::JsonArgs& data) { matchWatch.Observe(name, data); });
 }
 
 LudoManager::~LudoManager() {
@@ -47,6 +52,7 @@ LudoManager::~LudoManager() {
 }
 
 void LudoManager::Start() {
+    if (replay_) return StartReplay();
     lifecycle.ShowWaitingImage();
     socket_.On("connect", [this](const net::JsonArgs&) { lifecycle.OnConnect(); });
     socket_.Connect();
@@ -67,6 +73,27 @@ void LudoManager::Start() {
     notifications.ShowRestingBell();
 }
 
+void LudoManager::StartReplay() {
+    LudoValues::instance().email = replay_->email;
+    matchWatch.StartReplay(*replay_);
+    socket_.Connect();
+    RegisterHandlers();
+    board.BuildTables();
+    turns.ClearSelectable();
+    lifecycle.HideSeatObjects();
+    lifecycle.ApplyStoredMute();
+    // Where quick play leaves the screen while the table fills.
+    objects_.loginScreen->SetActive(false);
+    objects_.MenuScreenObj->SetActive(false);
+    objects_.LobbyPanel->SetActive(false);
+    objects_.searchPanel->SetActive(true);
+    if (!replayBackToGame_) return;
+    if (Button* menu = objects_.GameOverPanel->Find("backMenuBtn")->Get<Button>()) {
+        menu->RemoveAllListeners();
+        menu->AddListener([this] { engine().scenes.LoadScene("LudoScene"); });
+    }
+}
+
 void LudoManager::PollNetwork() { socket_.Dispatch(engine().time.realtimeSinceStartup); }
 
 void LudoManager::Update() {
@@ -85,6 +112,13 @@ void LudoManager::OnApplicationQuit() { lifecycle.OnApplicationQuit(); }
 
 std::unique_ptr<Scene> MakeLudoScene(EngineContext& engine, const Settings& settings) {
     return std::make_unique<LudoManager>(engine, settings, net::MakeWebSocketTransport(settings.server));
+}
+
+std::unique_ptr<Scene> MakeReplayScene(EngineContext& engine, const Settings& settings, const fair::Record& record,
+                                       double speed, bool backToGame) {
+    auto scene = std::make_unique<LudoManager>(engine, settings, std::make_unique<ReplayTransport>(record.events, speed));
+    scene->ReplayFor(record.header, backToGame);
+    return scene;
 }
 
 }  // namespace vd

@@ -8,6 +8,7 @@
 // the areas, never here.
 
 #include <memory>
+#include <optional>
 
 #include "account/avatar.h"
 #include "account/legacy_register.h"
@@ -30,6 +31,8 @@
 #include "match/movement.h"
 #include "match/seating.h"
 #include "match/turns.h"
+#include "record/match_watch.h"
+#include "record/recent_matches.h"
 #include "net/socket.h"
 #include "social/notifications.h"
 #include "social/sharing.h"
@@ -46,6 +49,15 @@ public:
     ~LudoManager() override;
 
     void Start() override;
+    // Plays a match record back instead of signing in and connecting (the transport is the
+    // record's): the table as it stood when "RoomConnected" came, for the account the record
+    // was kept for. Before Start.
+    // `backToGame`: the result screen's Menu then loads the game again (a replay chosen in the
+    // game's list).
+    void ReplayFor(const fair::RecordHeader& header, bool backToGame) {
+        replay_ = header;
+        replayBackToGame_ = backToGame;
+    }
     void PollNetwork() override;
     void Update() override;
     void OnApplicationFocus(bool focused) override;
@@ -73,12 +85,16 @@ public:
     const OtpStep& codeStep() const { return otpStep; }
     const Connectivity& connection() const { return connectivity; }
     const TournamentLobby& tournaments() const { return lobby; }
+    MatchWatch& watch() { return matchWatch; }
 
 private:
+    void StartReplay();
     void RegisterHandlers();
     void RegisterOperations();
 
     Settings settings_;
+    std::optional<fair::RecordHeader> replay_;
+    bool replayBackToGame_ = false;
     net::Socket socket_;
     LudoScene objects_;
     LudoState state_;
@@ -107,6 +123,8 @@ private:
     History history;
     Notifications notifications;
     Sharing sharing;
+    MatchWatch matchWatch;
+    RecentMatches recentMatches;
 };
 
 }  // namespace vd

@@ -124,6 +124,10 @@ void LudoManager::RegisterOperations() {
     ops.Add("refund", [this] { sharing.refund(); });
     ops.Add("aboutUs", [this] { sharing.aboutUs(); });
     ops.Add("aboutUsBack", [this] { sharing.aboutUsBack(); });
+    ops.Add("ClickRecentMatches", [this] { recentMatches.ClickRecentMatches(); });
+    ops.Add("ClickRecentClose", [this] { recentMatches.ClickRecentClose(); });
+    ops.Add("ClickRecentReplay", [this] { recentMatches.ClickRecentReplay(); });
+    ops.Add("ClickRecentShare", [this] { recentMatches.ClickRecentShare(); });
 }
 
 }  // namespace vd

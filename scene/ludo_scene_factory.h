@@ -5,9 +5,14 @@
 
 #include "core/settings.h"
 #include "engine/scene.h"
+#include "fair/record.h"
 
 namespace vd {
 
 std::unique_ptr<vd::Scene> MakeLudoScene(vd::EngineContext& engine, const vd::Settings& settings);
+// The Ludo scene playing `record` back at `speed` times its pace, never connecting; with
+// `backToGame` its result screen's Menu loads the Ludo scene again.
+std::unique_ptr<vd::Scene> MakeReplayScene(vd::EngineContext& engine, const vd::Settings& settings,
+                                           const fair::Record& record, double speed, bool backToGame = false);
 
 }  // namespace vd

@@ -1,7 +1,11 @@
 // vandoro-server: the local game server as a program of its own.
 //
 //   vandoro-server [--host 127.0.0.1] [--port N] [--data-dir DIR] [--config FILE]
-//                  [--log-level info|warn|error|off] [--io-threads N]
+//                  [--log-level info|warn|error|off] [--io-threads N] [--export-match ID]
+//
+// --export-match prints the stream the store kept of that finished match as a match record
+// (JSON Lines, the form the player's client keeps) and ends without listening: exit status 0,
+// or 1 when the store holds no such match.
 //
 // Prints "listening on HOST:PORT" as the first line on standard output once bound (tools and
 // tests read it) and ends cleanly on SIGINT or SIGTERM: the io thread finishes what it is
@@ -9,6 +13,8 @@
 // cannot use or an address it cannot bind.
 
 #include <csignal>
+#include <cstdlib>
+#include <string_view>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -20,7 +26,35 @@
 #include "app/data_dir/data_dir.h"
 #include "engine/log.h"
 #include "server/config.h"
+#include "server/match/match_stream.h"
 #include "server/server.h"
+#include "server/store/match_stream_store.h"
+#include "server/store/store.h"
+
+namespace {
+
+int ExportMatch(const std::string& dataDir, const std::string& matchId) {
+    vd::server::Store store;
+    std::string error;
+    if (dataDir.empty() || !store.Open(dataDir + "/" + vd::server::kServerStoreFile, &error)) {
+        std::cerr << "vandoro-server: --export-match: cannot open the store: " << error << "\n";
+        return 2;
+    }
+    const auto kept = vd::server::FindStream(store, matchId);
+    if (!kept) {
+        std::cerr << "vandoro-server: --export-match: no finished match " << matchId << " in the store\n";
+        return 1;
+    }
+    const auto record = vd::server::ExportRecord(matchId, kept->stream, kept->at, error);
+    if (!record) {
+        std::cerr << "vandoro-server: --export-match: " << error << "\n";
+        return 1;
+    }
+    std::cout << *record << std::flush;
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"The local Vandoro game server"};
@@ -39,6 +73,13 @@ int main(int argc, char** argv) {
     app.add_option("--log-level", logLevel, "info, warn, error or off")
         ->check(CLI::IsMember({"info", "warn", "error", "off"}))
         ->capture_default_str();
+    std::string exportMatch;
+    app.add_option("--export-match", exportMatch, "print the record of a finished match and end")->type_name("ID");
+    // Tests only: one roll's die shown wrong after the commitment, so the players' check can be
+    // seen to catch it. Hidden from --help and refused unless the environment asks for the
+    // test hooks, so no operator turns it on by a typo and the embedded server never has it.
+    int tamperRoll = 0;
+    app.add_option("--test-tamper-roll", tamperRoll)->group("")->check(CLI::Range(1, 100000));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -46,6 +87,15 @@ int main(int argc, char** argv) {
         return status == 0 ? 0 : 2;
     }
     options.port = static_cast<std::uint16_t>(port);
+    if (tamperRoll) {
+        const char* hooks = std::getenv("VANDORO_TEST_HOOKS");
+        if (!hooks || std::string_view(hooks) != "1") {
+            std::cerr << "vandoro-server: --test-tamper-roll needs VANDORO_TEST_HOOKS=1\n";
+            return 2;
+        }
+        vd::log::Warn("vandoro-server: TEST HOOK: roll " + std::to_string(tamperRoll) + " of every match is tampered with");
+        options.matchPacing.tamperRoll = tamperRoll;
+    }
     const std::map<std::string, vd::log::Level> levels = {
         {"info", vd::log::Level::Info}, {"warn", vd::log::Level::Warn},
         {"error", vd::log::Level::Error}, {"off", vd::log::Level::Off}};
@@ -63,6 +113,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+
+    if (!exportMatch.empty()) return ExportMatch(options.dataDir, exportMatch);
 
     // Block the stop signals before any thread starts, so that only the sigwait below sees them.
     sigset_t stopSignals;

@@ -16,8 +16,9 @@ constexpr const char* kInboundEvents[] = {
     "Settings", "UpdateCash", "GetDocuments", "GetDeposit", "Updated_Cash", "Updated_Chips", "ContinueSockets",
     "connectMonogo", "ReButtonEnable", "AlreadyJoined", "NoOtherPlayer", "RegisterAvailable", "OneDeviceOnly",
     "ApkVersion", "Played", "GetNotifications", "NotificationsAlarm", "GetHistory",
+    "FairCommit", "FairReveal",  // the additions of the fair dice
 };
-static_assert(std::size(kInboundEvents) == 48);
+static_assert(std::size(kInboundEvents) == 50);
 
 class EventsTest : public LudoFixture {
 protected:
