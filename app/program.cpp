@@ -301,7 +301,7 @@ bool Program::OpenDevices() {
 void Program::StartScenes() {
     if (replay_) {
         scenes_.Register(std::string(kFirstScene), [this](EngineContext& engine) {
-            return MakeReplayScene(engine, settings_, *replay_, line_.replaySpeed);
+            return MakeReplayScene(engine, settings_, *replay_);
         });
     } else {
         scenes_.Register(std::string(kFirstScene), [this](EngineContext& engine) { return MakeLudoScene(engine, settings_); });
@@ -309,7 +309,7 @@ void Program::StartScenes() {
         scenes_.Register(kReplaySceneName, [this](EngineContext& engine) {
             std::string why;
             if (auto record = fair::ReadRecordFile(TakeReplayRequest(), why))
-                return MakeReplayScene(engine, settings_, *record, 1.0, true);
+                return MakeReplayScene(engine, settings_, *record, true);
             log::Warn("vandoro: cannot replay: " + why);
             return MakeLudoScene(engine, settings_);
         });

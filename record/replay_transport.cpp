@@ -1,54 +1,34 @@
 #include "record/replay_transport.h"
 
-#include <chrono>
-
 #include "engine/log.h"
 
 namespace vd {
 
-ReplayTransport::ReplayTransport(std::vector<fair::RecordEvent> events, double speed)
-    : events_(std::move(events)), speed_(speed > 0 ? speed : 1) {}
-
-ReplayTransport::~ReplayTransport() { Close(); }
-
-void ReplayTransport::Start(net::InboundQueue& queue) {
-    if (thread_.joinable()) return;
-    thread_ = std::thread([this, &queue] { Play(queue); });
-}
-
-void ReplayTransport::Close() {
-    {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
+void ReplayTransport::Pump(double now) {
+    if (!queue_ || next_ >= events_.size()) return;
+    if (!startedAt_) {
+        startedAt_ = now;
+        wallStart_ = std::chrono::steady_clock::now();
     }
-    wake_.notify_all();
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
-}
-
-void ReplayTransport::Play(net::InboundQueue& queue) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point began = Clock::now();
-    for (fair::RecordEvent& e : events_) {
-        const auto due = began + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(
-                                     static_cast<double>(e.t) / speed_));
-        std::unique_lock lock(mutex_);
-        if (wake_.wait_until(lock, due, [this] { return closed_; })) return;
-        lock.unlock();
-        // Parsed here, off the frame loop, as the network thread parses what arrives.
+    const double dueMs = (now - *startedAt_) * 1000;
+    for (; next_ < events_.size() && static_cast<double>(events_[next_].t) <= dueMs; ++next_) {
+        fair::RecordEvent& e = events_[next_];
         net::Inbound item;
         item.name = std::move(e.event);
         item.bytes = e.data.size();
         if (auto parsed = net::JsonArgs::ParseValue(e.data)) item.data = std::move(*parsed);
-        if (!queue.Push(std::move(item))) {
-            log::Warn("replay: the frame loop fell too far behind; the replay stops");
+        if (!queue_->Push(std::move(item))) {
+            log::Warn("replay: the link's queue is full; the replay stops");
+            queue_ = nullptr;
             return;
         }
     }
-    const double played = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
-    const double recorded = events_.empty() ? 0 : static_cast<double>(events_.back().t);
+    if (next_ < events_.size()) return;
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart_).count();
+    const double recorded = static_cast<double>(events_.back().t);
     log::Info("replay: " + std::to_string(static_cast<long long>(recorded)) + " ms of the match played in " +
-              std::to_string(static_cast<long long>(played)) + " ms (" +
-              std::to_string(played > 0 ? recorded / played : 0) + " times real time)");
+              std::to_string(static_cast<long long>(wall)) + " ms (" + std::to_string(wall > 0 ? recorded / wall : 0) +
+              " times real time)");
 }
 
 }  // namespace vd

@@ -1,11 +1,13 @@
 #pragma once
-// A match record played back as the link: the recorded events arrive at their recorded times
-// (divided by the speed) on a thread of their own, exactly as the network's would, so every
-// handler and animation runs as it did in the match. Nothing is sent and nothing connects.
+// A match record played back as the link: each frame, before the link hands out what arrived,
+// every recorded event whose time has come goes into the link's queue, parsed as the network
+// thread would parse it. Events that arrived in one frame of the match arrive in one frame
+// again, so every handler and animation runs as it did. A faster replay runs the game's clock
+// faster (the program's business); nothing is sent and nothing connects.
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <chrono>
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "fair/record.h"
@@ -15,22 +17,22 @@ namespace vd {
 
 class ReplayTransport final : public net::Transport {
 public:
-    ReplayTransport(std::vector<fair::RecordEvent> events, double speed);
-    ~ReplayTransport() override;
+    explicit ReplayTransport(std::vector<fair::RecordEvent> events) : events_(std::move(events)) {}
 
-    void Start(net::InboundQueue& queue) override;
+    void Start(net::InboundQueue& queue) override { queue_ = &queue; }
     void Send(std::string packet) override {}
-    void Close() override;
+    void Close() override { queue_ = nullptr; }
+
+    // Frame loop, before the link's Dispatch: queues the events due by `now` (the game's real
+    // seconds; the first call is the record's start).
+    void Pump(double now);
 
 private:
-    void Play(net::InboundQueue& queue);
-
     std::vector<fair::RecordEvent> events_;
-    double speed_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool closed_ = false;
-    std::thread thread_;
+    std::size_t next_ = 0;
+    net::InboundQueue* queue_ = nullptr;
+    std::optional<double> startedAt_;
+    std::chrono::steady_clock::time_point wallStart_;
 };
 
 }  // namespace vd

@@ -94,7 +94,10 @@ void LudoManager::StartReplay() {
     }
 }
 
-void LudoManager::PollNetwork() { socket_.Dispatch(engine().time.realtimeSinceStartup); }
+void LudoManager::PollNetwork() {
+    if (replayLink_) replayLink_->Pump(engine().time.realtimeSinceStartup);
+    socket_.Dispatch(engine().time.realtimeSinceStartup);
+}
 
 void LudoManager::Update() {
     avatar.HandOver();
@@ -115,9 +118,11 @@ std::unique_ptr<Scene> MakeLudoScene(EngineContext& engine, const Settings& sett
 }
 
 std::unique_ptr<Scene> MakeReplayScene(EngineContext& engine, const Settings& settings, const fair::Record& record,
-                                       double speed, bool backToGame) {
-    auto scene = std::make_unique<LudoManager>(engine, settings, std::make_unique<ReplayTransport>(record.events, speed));
-    scene->ReplayFor(record.header, backToGame);
+                                       bool backToGame) {
+    auto link = std::make_unique<ReplayTransport>(record.events);
+    ReplayTransport& replayLink = *link;
+    auto scene = std::make_unique<LudoManager>(engine, settings, std::move(link));
+    scene->ReplayFor(record.header, replayLink, backToGame);
     return scene;
 }
 

@@ -33,6 +33,7 @@
 #include "match/turns.h"
 #include "record/match_watch.h"
 #include "record/recent_matches.h"
+#include "record/replay_transport.h"
 #include "net/socket.h"
 #include "social/notifications.h"
 #include "social/sharing.h"
@@ -54,8 +55,9 @@ public:
     // was kept for. Before Start.
     // `backToGame`: the result screen's Menu then loads the game again (a replay chosen in the
     // game's list).
-    void ReplayFor(const fair::RecordHeader& header, bool backToGame) {
+    void ReplayFor(const fair::RecordHeader& header, ReplayTransport& link, bool backToGame) {
         replay_ = header;
+        replayLink_ = &link;
         replayBackToGame_ = backToGame;
     }
     void PollNetwork() override;
@@ -94,6 +96,7 @@ private:
 
     Settings settings_;
     std::optional<fair::RecordHeader> replay_;
+    ReplayTransport* replayLink_ = nullptr;  // the socket owns it
     bool replayBackToGame_ = false;
     net::Socket socket_;
     LudoScene objects_;

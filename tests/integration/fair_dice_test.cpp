@@ -60,10 +60,11 @@ std::vector<std::pair<std::string, json::value>> TableEvents(const std::string& 
 class FairDiceEndToEnd : public EndToEnd {
 protected:
     // A fresh self-playing client that signs in as `phone`, plays one quick-play match and
-    // dumps the result screen to `dump` half a second after it shows.
+    // dumps the result screen to `folder`.json 1.5 s after it shows, once the last walks are over
+    // (self-play leaves it after two).
     int PlayOneMatch(const std::string& folder, const std::string& phone, int link = 0) {
         Write(folder + ".script", "wait-text playerCashTxt ₹50\ncall callPlayFunc\nwait-for GameOverPanel active 90\n"
-                                  "wait 0.5\ndump " + Path(folder + ".json").string() + "\nquit\n");
+                                  "wait 1.5\ndump " + Path(folder + ".json").string() + "\nquit\n");
         std::vector<std::string> argv = ClientArgs(folder, link);
         argv.insert(argv.end(), {"--autoplay", "--phone", phone, "--script", Path(folder + ".script").string()});
         ChildProcess client(argv, Path(folder + ".out"), Path(folder + ".err"));
@@ -94,7 +95,7 @@ TEST_F(FairDiceEndToEnd, AMatchWithBotsIsVerifiedReplayedExportedAndCheckedInPyt
     const std::string record = ReadFile(recordFile);
 
     // The replay: never connects (no --server, no local server), the same board at the end.
-    Write("replay.script", "wait-for GameOverPanel active 60\nwait 0.5\ndump " + Path("replay.json").string() + "\nquit\n");
+    Write("replay.script", "wait-for GameOverPanel active 60\nwait 1.5\ndump " + Path("replay.json").string() + "\nquit\n");
     ChildProcess replay({VANDORO_CLIENT_BIN, "--headless", "--data-dir", Path("replayer").string(), "--replay", recordFile,
                          "--replay-speed", "8", "--script", Path("replay.script").string()},
                         Path("replay.out"), Path("replay.err"));
@@ -105,6 +106,9 @@ TEST_F(FairDiceEndToEnd, AMatchWithBotsIsVerifiedReplayedExportedAndCheckedInPyt
     int compared = 0;
     for (const auto& [path, object] : live) {
         if (path.rfind("Canvas/boardScreen", 0) != 0 && path.rfind("Canvas/GameOverPanel", 0) != 0) continue;
+        // The circles round the tokens the die can move go when the player taps one: a tap of
+        // the player's own, which the record of what the table said does not hold.
+        if (path.find("heroRotateCircle") != std::string::npos) continue;
         json::object expected = object, got = again.count(path) ? again.at(path) : json::object{};
         // The turn bar fills with the clock, not with the events.
         if (path == "Canvas/boardScreen/_bar") expected.erase("fill"), got.erase("fill");
