@@ -12,6 +12,10 @@ void BackButton::AddScreen(std::string name, std::string cancelControl) {
     entries_.push_back({nullptr, {}, std::move(name), std::move(cancelControl)});
 }
 
+void BackButton::AddWithCancel(const GameObject& panel, std::string cancelControl) {
+    entries_.push_back({&panel, {}, {}, std::move(cancelControl)});
+}
+
 const BackButton::Entry* BackButton::EntryOf(const GameObject& o) const {
     for (const Entry& e : entries_)
         if (e.panel ? e.panel == &o : e.name == o.name()) return &e;
@@ -36,7 +40,7 @@ BackButton::Result BackButton::Press(const GameObject& root, const OperationRegi
     Walk(root, hit);
     const Entry* top = hit.entry;
     if (!top) return leaveApp_ ? Result::LeaveApp : Result::Nothing;
-    if (!top->panel) {
+    if (!top->cancelControl.empty()) {
         const GameObject* cancel = hit.object->FindDescendant(top->cancelControl);
         Button* button = cancel && cancel->activeInHierarchy() ? cancel->Get<Button>() : nullptr;
         if (!button || !button->interactable) return Result::Nothing;

@@ -8,7 +8,8 @@
 //
 // Screens that the device's services lay over the scene while they run (a picture picker, a
 // crop screen) are listed by object name, since they come and go, each with the name of its
-// cancel control: a press while one is on top taps that control.
+// cancel control: a press while one is on top taps that control. A panel can be listed the same
+// way, by its own cancel control, where that control does more than one operation.
 
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ public:
 
     void Add(const GameObject& panel, std::string operation = {});
     void AddScreen(std::string name, std::string cancelControl);
+    void AddWithCancel(const GameObject& panel, std::string cancelControl);
     void LeaveAppWhenNothingOpen(bool leave) { leaveApp_ = leave; }
 
     // What a press does now; runs the operation it finds.
@@ -35,7 +37,7 @@ private:
     struct Entry {
         const GameObject* panel;  // null: a screen, found by `name`
         std::string operation;
-        std::string name, cancelControl;
+        std::string name, cancelControl;  // a cancel control is tapped instead of running an operation
     };
     const Entry* EntryOf(const GameObject& o) const;
     struct Hit {

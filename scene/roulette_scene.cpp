@@ -27,6 +27,18 @@ RouletteScene::RouletteScene(EngineContext& engine, std::unique_ptr<net::Transpo
       controller_(*this, socket_, objects_, deck_, roulette_, sound_) {
     RegisterOperations();
     BuildRouletteLayout(*this, objects_);
+    ListBackButtonPanels();
+}
+
+// The back button closes the panel on top through its own control, as a phone's back closes a
+// dialog first; with none open it leaves the app (the controller's start-up asks for that). The
+// leave question's answer is "Keep playing", the start menu's is Play, and the game-over overlay
+// has one way out, back to the lobby.
+void RouletteScene::ListBackButtonPanels() {
+    BackButton& back = backButton();
+    back.AddWithCancel(*objects_.gameModePanel, "playBtn");
+    back.AddWithCancel(*objects_.GameMenuScreen, "stayBtn");
+    back.AddWithCancel(*objects_.go, "goLeaveBtn");
 }
 
 RouletteScene::~RouletteScene() { sequencer().StopEverything(); }

@@ -37,6 +37,7 @@ public:
 
 private:
     void RegisterOperations();
+    void ListBackButtonPanels();
 
     net::Socket socket_;
     RouletteObjects objects_;

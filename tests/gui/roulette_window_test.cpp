@@ -1,7 +1,8 @@
 // The roulette scene in a real window: the start menu with a picture of each table skin and the
 // sound switch as it is stored; the wheel's thirteen pockets in their numbers' colours, each lit
 // by its light, the multipliers and the glow; and a click on a cell placing a stake, shown as a
-// chip, once the start menu is closed.
+// chip, once the start menu is closed; Escape in the window closing the panel on top through
+// its own control, and leaving the game only from the bare table.
 
 #include <cmath>
 #include <set>
@@ -29,6 +30,20 @@ protected:
         auto shot = Capture(*window, scene->root());
         if (const char* keep = std::getenv("VANDORO_KEEP_SCREENSHOT")) window->Screenshot(scene->root(), keep);
         return shot;
+    }
+    // Escape pressed in the window, handed to the scene's back button as the frame loop does.
+    BackButton::Result PressEscape() {
+        SDL_Event escape{};
+        escape.type = SDL_KEYDOWN;
+        escape.key.keysym.sym = SDLK_ESCAPE;
+        Push(escape);
+        if (!window->PollEvents(scene->root(), scene->events()).back) {
+            ADD_FAILURE() << "Escape is not the back button";
+            return BackButton::Result::Nothing;
+        }
+        const BackButton::Result result = scene->backButton().Press(scene->root(), scene->operations());
+        Frame();
+        return result;
     }
 };
 
@@ -124,6 +139,28 @@ TEST_F(RouletteOnScreen, TheTableTakesAStakeFromAClickAndShowsItsChip) {
     EXPECT_TRUE(IsChip(At(*shot, cell + Vec2{0, -13}))) << "the stake's chip";
     EXPECT_COLOR(At(*shot, WorldOf("3_50") + Vec2{0, -13}), 199, 36, 36);  // none on an empty cell
     EXPECT_COLOR(At(*shot, WorldOf("4_10") + Vec2{0, -13}), 31, 31, 36);   // a black number's empty cell
+}
+
+TEST_F(RouletteOnScreen, EscapeClosesTheLeaveQuestionAndTheStartMenuAndQuitsOnlyFromTheTable) {
+    Start(50);
+    Frame();
+    const Vec2 cell = WorldOf("3_10");
+    auto tableShows = [&] {
+        const auto shot = Shot();
+        return shot && At(*shot, cell + Vec2{0, -13}).r > 150;  // the red cell, not the shade over it
+    };
+    ASSERT_FALSE(tableShows()) << "the start menu covers the table";
+    EXPECT_EQ(PressEscape(), BackButton::Result::Ran);
+    EXPECT_TRUE(tableShows()) << "Escape on the start menu: Play";
+
+    Tap("menuBtn");
+    ASSERT_TRUE(objects().GameMenuScreen->activeSelf()) << "Leave the table?";
+    EXPECT_EQ(PressEscape(), BackButton::Result::Ran);
+    EXPECT_FALSE(objects().GameMenuScreen->activeSelf());
+    EXPECT_TRUE(tableShows()) << "Escape on the question: keep playing";
+    EXPECT_EQ(CountSent("GameEnd"), 0);
+
+    EXPECT_EQ(PressEscape(), BackButton::Result::LeaveApp) << "nothing open: the game quits";
 }
 
 }  // namespace

@@ -151,9 +151,24 @@ TEST_F(SceneTest, TheTickingPitchCarriesToLaterOneShots) {
     EXPECT_FLOAT_EQ(fake.audio.plays.back().pitch, 1.0f);
 }
 
-TEST_F(SceneTest, TheBackButtonLeavesTheApp) {
+// The back button closes the panel on top through its own control and leaves the app only from
+// the bare table.
+TEST_F(SceneTest, TheBackButtonClosesThePanelOnTopAndLeavesOnlyFromTheTable) {
+    auto back = [&] { return scene->backButton().Press(scene->root(), scene->operations()); };
     Start(50);
-    EXPECT_EQ(scene->backButton().Press(scene->root(), scene->operations()), BackButton::Result::LeaveApp);
+    Frame();
+    ASSERT_TRUE(objects().gameModePanel->activeInHierarchy());
+    EXPECT_EQ(back(), BackButton::Result::Ran) << "the start menu";
+    EXPECT_FALSE(objects().menuScreenPanel->activeSelf()) << "Play: the start menu closes on the table";
+
+    scene->operations().Run("GameMenu");
+    ASSERT_TRUE(objects().GameMenuScreen->activeSelf());
+    EXPECT_EQ(back(), BackButton::Result::Ran) << "the leave question";
+    EXPECT_FALSE(objects().GameMenuScreen->activeSelf()) << "keep playing";
+    EXPECT_FALSE(objects().menuScreenPanel->activeSelf()) << "back at the table, not the start menu";
+    EXPECT_EQ(CountSent("GameEnd"), 0) << "no credits handed back";
+
+    EXPECT_EQ(back(), BackButton::Result::LeaveApp) << "nothing open: the app quits";
 }
 
 TEST_F(SceneTest, TheSoundSwitchOffSilencesThePlayer) {
