@@ -103,15 +103,43 @@ void TournamentLobby::prizeDisOK() { ctx_.scene.priceDistriPanel->SetActive(fals
 
 void TournamentLobby::StayOnThePage() { ShowForTwoSeconds(ctx_, *ctx_.scene.stayAlertPanel); }
 
+// The way out of every wait for a tournament: the join stands, and its countdown still takes
+// the player to the table from wherever they are, since the lobby's refresh goes on.
+void TournamentLobby::LeaveWaitToMenu() {
+    EndWaits();
+    ClickBackSelectPlayer();
+}
+
+// A countdown in progress holds the player; one the server stopped sending lets them go.
+void TournamentLobby::LeaveStaleCountdown() {
+    constexpr double kQuietSeconds = 3;  // the server sends a "starting" row every second
+    if (ctx_.time().realtimeSinceStartup - lastStartingRowAt_ >= kQuietSeconds) LeaveWaitToMenu();
+}
+
+// A refusal or a start that seated nobody ends the waits for it; the lobby stays as it was.
+void TournamentLobby::EndWaits() {
+    LudoScene& s = ctx_.scene;
+    for (GameObject* panel : {s.stayPanel, s.stayAlertPanel, s.tournamentStartPage, s.startingGamePanel})
+        panel->SetActive(false);
+    if (!s.MenuScreenObj->activeSelf()) {  // the countdown's end had closed the menu
+        s.MenuScreenObj->SetActive(true);
+        s.GameModeObj->SetActive(!s.LobbyPanel->activeSelf());
+    }
+    s.topPanel->SetActive(true);
+}
+
 // The server's refusals carry nothing the notice needs; an argument that is no object fails
 // the event as for every handler.
 void TournamentLobby::OnAlreadyJoinedConnected(const net::JsonArgs& data) {
-    if (ReadArgs("AlreadyJoined", data))
-        ShowShortNotice(ctx_, "Already you joined!  Only one tournament allowed at a time.");
+    if (!ReadArgs("AlreadyJoined", data)) return;
+    EndWaits();
+    ShowShortNotice(ctx_, "Already you joined!  Only one tournament allowed at a time.");
 }
 
 void TournamentLobby::OnNoOtherPlayerConnected(const net::JsonArgs& data) {
-    if (ReadArgs("NoOtherPlayer", data)) ShowShortNotice(ctx_, "No Opponent Players");
+    if (!ReadArgs("NoOtherPlayer", data)) return;
+    EndWaits();
+    ShowShortNotice(ctx_, "No Opponent Players");
 }
 
 void TournamentLobby::callGetDocuments(const net::JsonArgs& data) {
@@ -183,6 +211,7 @@ void TournamentLobby::FillSlot(int slot, const net::JsonArgs& row) {
 
 void TournamentLobby::DriveCountdown(const net::JsonArgs& row) {
     LudoScene& s = ctx_.scene;
+    lastStartingRowAt_ = ctx_.time().realtimeSinceStartup;
     const int left = row.Int("cMinutes2");
     if (left > 8) {
         s.tournamentStartPage->SetActive(true);

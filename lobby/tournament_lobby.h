@@ -12,7 +12,8 @@
 //   - Each closing message starts one quarter-second wait and then asks again, while the
 //     lobby's refresh flag stays set; a wait in progress swallows a second start.
 //   - The server decides every join: the client only checks the row's state and the balance
-//     before it asks, and shows the server's refusals for two seconds.
+//     before it asks, and shows the server's refusals for two seconds. A refusal ends the wait
+//     it answers, and every wait has a way back to the menu.
 
 #include <array>
 #include <optional>
@@ -39,6 +40,8 @@ public:
     void clickFilterLobby();  // reads the pressed button's name
     void prizeDisOK();
     void StayOnThePage();
+    void LeaveWaitToMenu();
+    void LeaveStaleCountdown();
 
     void OnGetDocumentsConnected(const net::JsonArgs& data) { callGetDocuments(data); }
     void OnAlreadyJoinedConnected(const net::JsonArgs& data);
@@ -75,6 +78,7 @@ private:
         std::string message;  // the row's whole JSON text, for the prize table
     };
 
+    void EndWaits();
     void FillSlot(int slot, const net::JsonArgs& row);
     void DriveCountdown(const net::JsonArgs& row);
     void HideSlotsFrom(int first);
@@ -87,6 +91,7 @@ private:
     bool lobbyScreenChe_ = false;  // the refresh cycle is on
     // Progress of the refresh wait, 0 to 1; empty while no wait is in progress.
     std::optional<double> reconnectTimeLimit_;
+    double lastStartingRowAt_ = 0;  // real time of the latest "starting" row
     std::array<Slot, kLobbySlots> slots_{};
     std::array<Binding, kLobbySlots> bindings_;
 };

@@ -90,8 +90,11 @@ void BuildLobbyWaits(Scene& scene, GameObject& menu, LudoScene& s) {
     Label(stay, "title", {0, 120}, {420, 44}, "You have joined!", type::kTitle, palette::kGold);
     Label(stay, "Text", {0, 30}, {420, 100}, "Your tournament starts soon. Stay on this page to take your seat.", type::kBody);
     ButtonBox(scene, stay, "stayBackBtn", {0, -110}, {240, 60}, palette::kQuiet, "Leave", "StayOnThePage");
-    s.stayAlertPanel = &Card(stay, "stayAlertPanel", {0, -230}, {460, 80}, palette::kAlert, false);
-    Label(*s.stayAlertPanel, "Text", {0, 0}, {440, 70}, "Please stay here until your tournament starts", type::kBody);
+    s.stayAlertPanel = &Card(stay, "stayAlertPanel", {0, -250}, {460, 150}, palette::kAlert, false);
+    Label(*s.stayAlertPanel, "Text", {0, 35}, {440, 70}, "Please stay here until your tournament starts", type::kBody);
+    // The way out for a player who still wants to go: the seat is kept, the countdown still calls.
+    ButtonBox(scene, *s.stayAlertPanel, "stayMenuBtn", {0, -35}, {300, 56}, palette::kQuiet, "Wait from the menu",
+              "LeaveWaitToMenu");
 
     GameObject& start = ModalCard(menu, "tournamentStartPage", s.tournamentStartPage, {460, 240});
     Label(start, "title", {0, 40}, {420, 50}, "Get ready!", type::kTitle, palette::kGold);

@@ -1,7 +1,8 @@
 // The phone's back button in the Ludo scene: each panel it closes, with the operation of that
 // panel's own back or close control. The open panel drawn on top wins, so the order here does
 // not matter. The menu and the sign-in screen take the press and stay (nothing closes the home
-// screen by accident); the board opens the leave-the-table question, as its back control does.
+// screen by accident); a joined player's waits lead back to the menu, the countdown only once the
+// server has stopped sending it; the board opens the leave-the-table question, as its back control does.
 // These are the scene's panels, and each also eases in when it opens and out when it closes.
 
 #include "scene/ludo_layout.h"
@@ -22,8 +23,9 @@ void ListBackButtonPanels(const LudoScene& s, BackButton& back) {
         {&LudoScene::LobbyPanel, "ClickBackSelectPlayer"},
         {&LudoScene::priceDistriPanel, "prizeDisOK"},
         {&LudoScene::stayPanel, "StayOnThePage"},  // joined: the player is asked to stay
-        {&LudoScene::tournamentStartPage, ""},
-        {&LudoScene::startingGamePanel, ""},
+        {&LudoScene::stayAlertPanel, "LeaveWaitToMenu"},  // asked and pressed again: the menu
+        {&LudoScene::tournamentStartPage, "LeaveStaleCountdown"},  // held while the countdown runs
+        {&LudoScene::startingGamePanel, "LeaveStaleCountdown"},
         {&LudoScene::rouletteLobby, "clickRoulettePlayBack"},
         {&LudoScene::rouletteHowtoPay, "HowToPlayRouletteBack"},
         {&LudoScene::privateTablePanel, "ClickPlayWithFriendBack"},

@@ -37,6 +37,8 @@ void LudoManager::RegisterOperations() {
     ops.Add("clickFilterLobby", [this] { lobby.clickFilterLobby(); });
     ops.Add("prizeDisOK", [this] { lobby.prizeDisOK(); });
     ops.Add("StayOnThePage", [this] { lobby.StayOnThePage(); });
+    ops.Add("LeaveWaitToMenu", [this] { lobby.LeaveWaitToMenu(); });
+    ops.Add("LeaveStaleCountdown", [this] { lobby.LeaveStaleCountdown(); });
     ops.Add("callPlayFunc", [this] { quickPlay.callPlayFunc(); });
     ops.Add("clickRoulettePlay", [this] { roulette.clickRoulettePlay(); });
     ops.Add("clickRoulettePlayBack", [this] { roulette.clickRoulettePlayBack(); });

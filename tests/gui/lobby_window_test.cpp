@@ -1,6 +1,7 @@
 // The tournament lobby in a real window: the list drawn as the server sends it, each amount
-// of a row under its caption, a click on a row's "play" asking to join, and the list scrolled
-// with the wheel and by dragging.
+// of a row under its caption, a click on a row's "play" asking to join, a refused join leaving
+// the list unshaded and a joined player's way back to the menu, and the list scrolled with the
+// wheel and by dragging.
 
 #include "scene/layout_kit.h"
 #include "tests/support/window_fixture.h"
@@ -148,6 +149,29 @@ TEST_F(LobbyOnScreen, TheWheelAndADragScrollTheListAndOnlyShownRowsTakeClicks) {
     Poll();
     EXPECT_EQ(CountSent("AddUserTournaments"), 1);
     EXPECT_EQ(objects().scrollContent->localPosition().y, 360 + 100) << "the list follows the finger";
+}
+
+TEST_F(LobbyOnScreen, ARefusedJoinLeavesTheListAndTheWaitHasAWayToTheMenu) {
+    namespace palette = layout::palette;
+    OpenLobby();
+    Rows({vd::test::LobbyRow(0), vd::test::LobbyClosing(1)});
+    const Vec2 rowPoint = Slot(0).position() + Vec2{-60, -45};
+    ClickScene(PlayOf(0));
+    Poll();
+    ASSERT_TRUE(objects().stayPanel->activeSelf());
+    wire->Event("AlreadyJoined", "{}");
+    Frames(30);  // the panels' eases run out
+    auto shot = Capture(*window, ludo->root());
+    ASSERT_TRUE(shot);
+    EXPECT_PALETTE(At(*shot, rowPoint), palette::kRow);  // the row, no waiting panel's shade over it
+
+    // Joined: Leave asks to stay, and the alert's button goes to the menu.
+    ASSERT_TRUE(PressPlay(0));
+    ASSERT_TRUE(Press("stayBackBtn"));
+    ASSERT_TRUE(objects().stayAlertPanel->activeSelf());
+    ASSERT_TRUE(Press("stayMenuBtn"));
+    EXPECT_FALSE(objects().stayPanel->activeSelf());
+    EXPECT_TRUE(objects().GameModeObj->activeInHierarchy()) << "the menu, where the countdown will still call";
 }
 
 }  // namespace

@@ -316,7 +316,8 @@ TEST_F(LobbyTest, RefusalsShowTheNoticeForTwoSeconds) {
         EXPECT_TRUE(objects().alreadyJoinedPanel->activeSelf());
         Frame();  // 2 s
         EXPECT_FALSE(objects().alreadyJoinedPanel->activeSelf());
-        EXPECT_TRUE(objects().stayPanel->activeSelf()) << "the wait for the joined tournament stays";
+        EXPECT_FALSE(objects().stayPanel->activeSelf()) << "a refusal ends the wait it answers";
+        objects().stayPanel->SetActive(true);
     }
 
     // A second notice gets its own two seconds.
@@ -360,6 +361,53 @@ TEST_F(LobbyTest, TheBackButtonKeepsAJoinedPlayerWaiting) {
     back();
     EXPECT_TRUE(objects().startingGamePanel->activeSelf());
     EXPECT_TRUE(objects().LobbyPanel->activeSelf()) << "the countdown is not left either";
+}
+
+// A joined player is never stranded: a refusal ends the wait it answers, the stay panel's alert
+// leads to the menu, and a countdown the server stopped sending lets the player go.
+TEST_F(LobbyTest, EveryWaitForATournamentHasAWayBackToTheMenu) {
+    objects().loginScreen->SetActive(false);
+    auto back = [&] { return ludo->backButton().Press(ludo->root(), ludo->operations()); };
+    OpenLobby();
+    Rows({LobbyRow(0), LobbyClosing(1)});
+    struct Refusal {
+        const char* event;
+        const char* notice;
+    };
+    for (const Refusal& r : {Refusal{"AlreadyJoined", "Already you joined!  Only one tournament allowed at a time."},
+                             Refusal{"NoOtherPlayer", "No Opponent Players"}}) {
+        SCOPED_TRACE(r.event);
+        ASSERT_TRUE(PressPlay(0));
+        ASSERT_TRUE(objects().stayPanel->activeSelf());
+        wire->Event(r.event, "{}");
+        Frame();
+        EXPECT_FALSE(objects().stayPanel->activeSelf()) << "the refused join's wait is over";
+        EXPECT_TRUE(objects().alreadyJoinedPanel->activeSelf());
+        EXPECT_EQ(objects().lobbyInfoTxt->text, r.notice);
+        EXPECT_TRUE(objects().LobbyPanel->activeSelf()) << "back on the list it was chosen from";
+    }
+
+    // Joined and waiting: Escape asks the player to stay, a second Escape (or the alert's button)
+    // goes to the menu, where the countdown still finds them.
+    ASSERT_TRUE(PressPlay(0));
+    back();
+    ASSERT_TRUE(objects().stayAlertPanel->activeSelf());
+    back();
+    EXPECT_FALSE(objects().stayPanel->activeSelf());
+    EXPECT_FALSE(objects().LobbyPanel->activeSelf());
+    EXPECT_TRUE(objects().GameModeObj->activeSelf());
+    Rows({LobbyRow(0).Text("running", "starting").Json("cMinutes2", "6")});
+    EXPECT_TRUE(objects().startingGamePanel->activeSelf()) << "the countdown comes to the menu";
+
+    // A countdown that goes quiet: after a few seconds without a row, Escape leaves it.
+    back();
+    EXPECT_TRUE(objects().startingGamePanel->activeSelf()) << "held while it runs";
+    Frames(3 * 64 + 32);
+    back();
+    EXPECT_FALSE(objects().startingGamePanel->activeSelf());
+    EXPECT_TRUE(objects().MenuScreenObj->activeSelf());
+    EXPECT_TRUE(objects().GameModeObj->activeSelf());
+    EXPECT_TRUE(objects().topPanel->activeSelf());
 }
 
 TEST_F(LobbyTest, BadRowsChangeNothingButWhatTheyCanSay) {
