@@ -66,6 +66,8 @@ public:
     // The board emptied of the last match, upright, for a private room waiting for its players
     // (match/).
     virtual void ShowEmptyBoard() = 0;
+    // Leaves the table or the search for one and shows the menu (match/).
+    virtual void ClickInGameLeaveRoom() = 0;
 
 protected:
     ~LudoActions() = default;

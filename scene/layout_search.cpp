@@ -1,5 +1,6 @@
 // The player search: one round slot per seat on a card, filled as the players arrive. It lies
 // over the board and under the menus: the menu hides to show it, and the first turn hides it.
+// Its Cancel leaves the search.
 
 #include "scene/board_art.h"
 #include "scene/layout_kit.h"
@@ -23,6 +24,7 @@ void BuildSearch(Scene& scene, GameObject& canvas, LudoScene& s) {
         s.searchPlaersImg[seat]->sprite = EmptySlot();
         FrameAvatar(*s.searchPlaersImg[seat].object, palette::kPanel, palette::kSeat[seat]);
     }
+    ButtonBox(scene, panel, "searchCancelBtn", {0, -300}, {240, 64}, palette::kQuiet, "Cancel", "CancelSearch");
 }
 
 }  // namespace vd::layout

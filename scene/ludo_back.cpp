@@ -17,7 +17,7 @@ void ListBackButtonPanels(const LudoScene& s, BackButton& back) {
         {&LudoScene::gameBoard, "ClickBackInGame"},
         {&LudoScene::backPanel, "ClickInGameClose"},
         {&LudoScene::GameOverPanel, "ClickBackMenu"},
-        {&LudoScene::searchPanel, ""},
+        {&LudoScene::searchPanel, "CancelSearch"},  // under the menus unless searching
         {&LudoScene::playNotificationPanel, "playNotificationBack"},
         {&LudoScene::MenuScreenObj, ""},
         {&LudoScene::LobbyPanel, "ClickBackSelectPlayer"},

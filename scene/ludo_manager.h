@@ -73,6 +73,7 @@ public:
     void referCommission() override { wallet.referCommission(); }
     void ClickBackMenu() override { gameOver.ClickBackMenu(); }
     void ShowEmptyBoard() override { seating.ShowEmptyBoard(); }
+    void ClickInGameLeaveRoom() override { gameOver.ClickInGameLeaveRoom(); }
 
     // For tests and tools.
     LudoScene& objects() { return objects_; }

@@ -40,6 +40,7 @@ void LudoManager::RegisterOperations() {
     ops.Add("LeaveWaitToMenu", [this] { lobby.LeaveWaitToMenu(); });
     ops.Add("LeaveStaleCountdown", [this] { lobby.LeaveStaleCountdown(); });
     ops.Add("callPlayFunc", [this] { quickPlay.callPlayFunc(); });
+    ops.Add("CancelSearch", [this] { quickPlay.CancelSearch(); });
     ops.Add("clickRoulettePlay", [this] { roulette.clickRoulettePlay(); });
     ops.Add("clickRoulettePlayBack", [this] { roulette.clickRoulettePlayBack(); });
     ops.Add("HowToPlayRoulette", [this] { roulette.HowToPlayRoulette(); });

@@ -11,24 +11,28 @@ QuickPlay::QuickPlay(MatchLink& link, Matches& matches, MatchServices& services)
 
 void QuickPlay::Register(Dispatcher& dispatcher) {
     static constexpr EventRow<QuickPlay> kEvents[] = {
-        {"StartGame", Access::SignedIn, &QuickPlay::OnStartGame},
+        {"StartGame", Access::Anyone, &QuickPlay::OnStartGame},  // refusals answer "NoOtherPlayer"
         {"RemoveUser", Access::SignedIn, &QuickPlay::OnLeave},
         {"disconnect", Access::Anyone, &QuickPlay::OnLeave},
     };
     dispatcher.AddTable(*this, kEvents);
 }
 
+// A refused search is told so: the client's search panel would otherwise wait for ever. A
+// second request while searching is the same search and gets no answer of its own.
 void QuickPlay::OnStartGame(const Call& call) {
     const ConnectionId from = call.from;
-    if (matches_.Playing(from)) {
-        call.Refuse("already at a table");
-        return link_.Emit(from, "NoOtherPlayer", "{}");
-    }
+    const auto refuse = [&](std::string_view why) {
+        call.Refuse(why);
+        link_.Emit(from, "NoOtherPlayer", "{}");
+    };
+    if (call.account.empty()) return refuse("the connection has not signed in");
+    if (matches_.Playing(from)) return refuse("already at a table");
     const bool searching =
         std::any_of(queue_.begin(), queue_.end(), [from](const Waiter& w) { return w.player.connection == from; });
     if (searching) return call.Refuse("already searching");
     auto player = services_.AccountOf(from);
-    if (!player) return call.Refuse("the account is gone");
+    if (!player) return refuse("the account is gone");
 
     player->connection = from;
     const std::uint64_t serial = ++serial_;

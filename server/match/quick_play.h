@@ -2,14 +2,15 @@
 // Quick play: "StartGame" from a signed-in player puts them in the search. People searching at
 // the same time meet at one table; a table is made as soon as four are waiting, or when the
 // oldest has waited search_seconds, with bots in the empty seats. When no table can be made
-// (the player already sits at one, or the match host turns the table down), the player gets
-// "NoOtherPlayer".
+// (the player has not signed in or already sits at one, or the match host turns the table down),
+// the player gets "NoOtherPlayer".
 //
 // The table has four seats. The request carries no size (the client's own count is whatever its
 // last table left), and four seats let several people searching at once play together; "YOU"
 // tells the client the count. Quick play is free and pays no prizes.
 //
-// Leaving ("RemoveUser") or losing the connection ends the search. Runs on the io thread.
+// Leaving ("RemoveUser", also the client's Cancel of its search) or losing the connection ends
+// the search. Runs on the io thread.
 
 #include <cstddef>
 #include <cstdint>

@@ -160,7 +160,7 @@ TEST_F(LobbyOnScreen, ARefusedJoinLeavesTheListAndTheWaitHasAWayToTheMenu) {
     Poll();
     ASSERT_TRUE(objects().stayPanel->activeSelf());
     wire->Event("AlreadyJoined", "{}");
-    Frames(30);  // the panels' eases run out
+    Frames(4);  // the panels' eases run out
     auto shot = Capture(*window, ludo->root());
     ASSERT_TRUE(shot);
     EXPECT_PALETTE(At(*shot, rowPoint), palette::kRow);  // the row, no waiting panel's shade over it

@@ -2,7 +2,8 @@
 // sees them: the avatar a round picture in its frame, not a blank square, and the picture
 // panel shading what lies under it so nothing of the home screen shows round its card. The
 // panels opened from the home screen cover its buttons whole or not at all, and a balance the
-// game writes as a bare number has its "₹" drawn beside it.
+// game writes as a bare number has its "₹" drawn beside it. The player search shows its
+// Cancel, a click on which ends the search.
 
 #include <cmath>
 
@@ -173,6 +174,24 @@ TEST_F(MenuOnScreen, BareWinningsHaveTheirRupeeSignBesideThem) {
         EXPECT_GT(InkBetween(*shot, number, digit - 20, digit - 2), 5) << "a \u20B9 just before the first digit";
         if (panel) panel->SetActive(false);
     }
+}
+
+TEST_F(MenuOnScreen, TheSearchShowsACancelThatEndsIt) {
+    namespace palette = layout::palette;
+    ASSERT_TRUE(ludo->operations().Run("callPlayFunc"));
+    Frames(4);
+    GameObject& cancel = *ludo->root().FindDescendant("searchCancelBtn");
+    ASSERT_TRUE(cancel.activeInHierarchy());
+    const auto shot = Capture(*window, ludo->root());
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(Near(At(*shot, cancel.position() + Vec2{-100, 0}), palette::kQuiet)) << "the button is drawn";
+    wire->Clear();
+    const Vec2 c = CanvasFromScene(cancel.position());
+    Click(static_cast<int>(c.x), static_cast<int>(c.y));
+    window->PollEvents(ludo->root(), ludo->events());
+    Frame();
+    EXPECT_TRUE(objects().MenuScreenObj->activeSelf()) << "back at the menu";
+    EXPECT_EQ(CountSent("RemoveUser"), 1) << "out of the server's queue";
 }
 
 }  // namespace

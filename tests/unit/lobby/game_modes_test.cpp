@@ -1,5 +1,8 @@
 // The game-mode menu's other ways into a table: quick play's search and the roulette lobby.
 
+#include <functional>
+
+#include "lobby/quick_play.h"
 #include "unit/lobby/lobby_fixture.h"
 
 namespace vd::test {
@@ -40,6 +43,44 @@ TEST_F(GameModesTest, QuickPlayShowsASlotPerSeatAndAsksForATable) {
         EXPECT_TRUE(objects().searchPanel->activeSelf());
         EXPECT_EQ(wire->sent, (std::vector<std::string>{R"(2["StartGame"])"})) << "sent without data";
         EXPECT_EQ(fake.audio.playedNames(), (std::vector<std::string>{"button"}));
+    }
+}
+
+// The search always ends: by its Cancel, by the back button, by the server's refusal, or by
+// giving up once the search time is over. Each way out leaves the server's queue.
+TEST_F(GameModesTest, TheSearchForATableCanBeCancelledAndGivesUpOnSilence) {
+    objects().loginScreen->SetActive(false);
+    auto backPress = [&] { ludo->backButton().Press(ludo->root(), ludo->operations()); };
+    const struct {
+        const char* how;
+        std::function<void()> end;
+        bool leavesQueue;
+        const char* notice;  // "": none
+    } cases[] = {
+        {"Cancel", [&] { ASSERT_TRUE(Press("searchCancelBtn")); }, true, ""},
+        {"back button", backPress, true, ""},
+        {"refused", [&] { wire->Event("NoOtherPlayer", "{}"); Frame(); }, false, "No Opponent Players"},
+        {"silence", [&] { Frames(static_cast<int>(QuickPlay::kGiveUpSeconds / kFrame)); }, true,
+         "No table was found. Please try again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        objects().alreadyJoinedPanel->SetActive(false);
+        ASSERT_TRUE(Press("quickPlayTile"));
+        Frame();  // a quarter second of searching
+        ASSERT_TRUE(objects().searchPanel->activeSelf());
+        wire->Clear();
+        c.end();
+        EXPECT_TRUE(objects().MenuScreenObj->activeSelf()) << "back at the menu";
+        EXPECT_TRUE(objects().GameModeObj->activeSelf());
+        EXPECT_EQ(CountSent("RemoveUser"), c.leavesQueue ? 1 : 0);
+        EXPECT_EQ(objects().alreadyJoinedPanel->activeSelf(), *c.notice != 0);
+        if (*c.notice) EXPECT_EQ(objects().lobbyInfoTxt->text, c.notice);
+        // The back button on the menu does not send another leave.
+        wire->Clear();
+        backPress();
+        Frames(static_cast<int>(QuickPlay::kGiveUpSeconds / kFrame) + 1);
+        EXPECT_EQ(CountSent("RemoveUser"), 0) << "a search that ended gives up nothing later";
     }
 }
 

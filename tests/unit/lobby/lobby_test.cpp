@@ -402,7 +402,7 @@ TEST_F(LobbyTest, EveryWaitForATournamentHasAWayBackToTheMenu) {
     // A countdown that goes quiet: after a few seconds without a row, Escape leaves it.
     back();
     EXPECT_TRUE(objects().startingGamePanel->activeSelf()) << "held while it runs";
-    Frames(3 * 64 + 32);
+    Frames(static_cast<int>(3.5 / kFrame));
     back();
     EXPECT_FALSE(objects().startingGamePanel->activeSelf());
     EXPECT_TRUE(objects().MenuScreenObj->activeSelf());

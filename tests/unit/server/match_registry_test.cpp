@@ -221,5 +221,23 @@ TEST_F(MatchRegistryTest, FourSearchersPlayTogetherAtOnceAndLeaversAreNotSeated)
     EXPECT_TRUE(link_.Named(5, "RoomConnected").empty());
 }
 
+// Every "StartGame" that starts no search is answered, so the client's search panel never waits
+// on silence; a second request while searching is the same search.
+TEST_F(MatchRegistryTest, ARefusedSearchIsAnsweredWithNoOtherPlayer) {
+    Send(7, "StartGame");  // not signed in
+    EXPECT_EQ(link_.Named(7, "NoOtherPlayer").size(), 1u);
+    EXPECT_EQ(quick_->waiting(), 0u);
+
+    sessions_.Bind(8, "gone@v");  // signed in, but the account cannot be read
+    Send(8, "StartGame");
+    EXPECT_EQ(link_.Named(8, "NoOtherPlayer").size(), 1u);
+
+    SignIn(1, "p1@v");
+    Send(1, "StartGame");
+    Send(1, "StartGame");
+    EXPECT_TRUE(link_.Named(1, "NoOtherPlayer").empty()) << "still the one search";
+    EXPECT_EQ(quick_->waiting(), 1u);
+}
+
 }  // namespace
 }  // namespace vd::server
