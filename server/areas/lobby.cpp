@@ -82,10 +82,11 @@ std::string Lobby::Row(const TournamentConfig& t, int slot, std::int64_t seconds
         const std::int64_t elapsed = std::clamp<std::int64_t>(period - secondsLeft, 0, period);
         shown += static_cast<int>((2 * empty * elapsed + period) / (2 * period));  // rounded to the nearest
     }
+    const bool closed = !joined && secondsLeft <= kEntriesCloseSeconds;
     return JsonObject()
         .Int("tCount", slot)
         .Text("status", "yes")
-        .Text("running", starting ? "starting" : "running")
+        .Text("running", starting ? "starting" : closed ? "reconnect" : "running")
         .Text("name", t.name)
         .Money("entry", t.entry)
         .Text("chJoined", joined ? "yes" : "no")
@@ -140,6 +141,10 @@ void Lobby::OnAddUserTournaments(const Call& call) {
 
     const std::int64_t now = s_.Now();
     const std::int64_t startAt = NextStart(*t, now);
+    if (startAt - now <= kEntriesCloseSeconds) {
+        call.Refuse("entries for this start are closed");
+        return s_.Emit(call.from, "EntriesClosed", "{}");
+    }
     const std::string reference = Reference(t->id, startAt);
     bool alreadyJoined = false;
     bool paid = false;

@@ -17,6 +17,10 @@ namespace vd::server {
 
 // A joined player gets "starting" rows once the start is this near.
 constexpr int kStartingWindowSeconds = 30;
+// Entries close this near a start: the row shows the tournament closed to those not in it, and
+// a join that arrives then is refused with "EntriesClosed" instead of rolling over to the next
+// start, so that a join accepted is always for the start the player's row showed.
+constexpr int kEntriesCloseSeconds = 3;
 // Entries whose start passed longer ago than this (the server was down) are refunded instead.
 constexpr int kLateStartSeconds = 60;
 

@@ -211,6 +211,32 @@ TEST_F(LobbyTest, TheJoinedPlayerGetsStartingRowsAsTheStartNears) {
     EXPECT_TRUE(sink.To(kRavi).empty());
 }
 
+// The row and the join agree on the start: entries close a few seconds before it, the row says
+// so to those not in it, a join then is refused with a notice and takes nothing, and a join
+// accepted just before is seated at the start its row showed, not the next one.
+TEST_F(LobbyTest, EntriesCloseBeforeAStartAndAJoinIsForTheStartItsRowShowed) {
+    now = kStart + 300 - server::kEntriesCloseSeconds - 1;
+    EXPECT_EQ(Refresh(kRavi)[0].String("running"), "running");
+    Join(kAsha, "9876500001", "t1");
+    EXPECT_EQ(Chips("9876500001"), 4000) << "accepted";
+
+    now = kStart + 300 - server::kEntriesCloseSeconds;
+    EXPECT_EQ(Refresh(kRavi)[0].String("running"), "reconnect") << "shown closed to a player not in it";
+    EXPECT_EQ(Refresh(kAsha)[0].String("running"), "running") << "the joined player's row stays";
+    sink.sent.clear();
+    Join(kRavi, "9876500002", "t1");
+    EXPECT_THAT(sink.NamesTo(kRavi), ElementsAre("EntriesClosed"));
+    EXPECT_EQ(Chips("9876500002"), 5000) << "no fee taken";
+
+    now = kStart + 300;
+    server->Tick();
+    ASSERT_EQ(host.tables.size(), 1u) << "seated at the start its row showed";
+    ASSERT_EQ(host.tables[0].people.size(), 1u);
+    EXPECT_EQ(host.tables[0].people[0].connection, kAsha);
+    EXPECT_EQ(Refresh(kRavi)[0].String("running"), "running") << "open again for the next start";
+    ExpectLedgerMatchesBalances();
+}
+
 TEST_F(LobbyTest, AtTheStartPeopleAreSeatedInTablesOfTheTournamentsSize) {
     Join(kAsha, "9876500001", "t1");
     Join(kRavi, "9876500002", "t1");
