@@ -24,18 +24,21 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
     auto* quit = app.add_option("--quit-after", quitAfter, "end after this many seconds of real time")
                      ->type_name("SECONDS")
                      ->check(CLI::NonNegativeNumber);
-    auto* autoplay = app.add_flag("--autoplay", line.autoplay,
+    app.add_flag("--autoplay", line.autoplay,
                                   "play by itself: sign in, quick play, roll, move, and again after each match (with --script, "
                                   "the script finds the tables)");
-    app.add_option("--phone", line.phone, "the mobile number --autoplay signs in with")
+    app.add_option("--phone", line.phone, "the ten-digit mobile number --autoplay signs in with (with --autoplay only)")
         ->type_name("NUMBER")
-        ->needs(autoplay)
         ->check(CLI::Validator(
             [](const std::string& number) {
                 const bool ok = number.size() == 10 && number.find_first_not_of("0123456789") == std::string::npos;
                 return ok ? std::string() : std::string("expected ten digits");
             },
-            "TEN DIGITS"));
+            ""));
+    app.add_option("--log-level", line.logLevel, "debug (also every event received), info, warn, error or off")
+        ->type_name("LEVEL")
+        ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}))
+        ->capture_default_str();
 
     auto* replay = app.add_option("--replay", line.replay, "play a match record back on the board; connects to nothing")
                        ->type_name("FILE")
@@ -50,6 +53,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e, out, err);
         return {std::nullopt, code == 0 ? kExitOk : kExitUsage};
+    }
+    // Checked here rather than by the parser, whose note would run into the option's line of help.
+    if (!line.phone.empty() && !line.autoplay) {
+        err << "--phone: needs --autoplay\n";
+        return {std::nullopt, kExitUsage};
     }
     if (quit->count() > 0) {
         if (!std::isfinite(quitAfter)) {

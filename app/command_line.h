@@ -20,6 +20,7 @@ struct CommandLine {
     std::string phone;                // --phone: the ten digits it signs in with; empty: from the device
     std::string replay;               // --replay FILE: play a match record back, never connecting
     double replaySpeed = 1;           // --replay-speed: times the recorded pace
+    std::string logLevel = "info";    // --log-level: debug, info, warn, error or off
 };
 
 // Exit statuses of the program.

@@ -7,13 +7,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "app/command_line.h"
 #include "app/data_dir/data_dir.h"
@@ -74,6 +77,24 @@ void KeepStandardDescriptors() {
 }
 
 void Complain(std::string_view message) { std::cerr << "vandoro: " << message << '\n'; }
+
+// Without one of these SDL falls back to a console or off-screen driver: a window nobody sees.
+bool DisplayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
+}
+
+log::Level LogLevelNamed(std::string_view name) {
+    constexpr std::pair<std::string_view, log::Level> kLevels[] = {{"debug", log::Level::Debug},
+                                                                   {"info", log::Level::Info},
+                                                                   {"warn", log::Level::Warn},
+                                                                   {"error", log::Level::Error},
+                                                                   {"off", log::Level::Off}};
+    for (const auto& [levelName, level] : kLevels)
+        if (levelName == name) return level;
+    return log::Level::Info;
+}
 
 // The folder holding "assets": beside the program, one or two folders up (a build folder inside
 // the source tree), or the current folder.
@@ -384,6 +405,11 @@ int RunVandoro(int argc, char** argv) {
     const ParsedCommandLine parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
     if (!parsed.line) return parsed.exitStatus;
     const CommandLine& line = *parsed.line;
+    log::SetLevel(LogLevelNamed(line.logLevel));
+    if (!line.headless && !DisplayNamed()) {
+        Complain("no display found (DISPLAY is not set); run with --headless to play without a window");
+        return kExitUsage;
+    }
 
     Settings settings;
     if (auto error = LoadSettings(line.configFile, line.serverUrl, settings)) {

@@ -105,6 +105,7 @@ void Write(spdlog::level::level_enum level, std::string_view levelName, std::str
 
 }  // namespace
 
+void Debug(std::string_view line) { Write(spdlog::level::debug, "debug", line); }
 void Info(std::string_view line) { Write(spdlog::level::info, "info", line); }
 void Warn(std::string_view line) { Write(spdlog::level::warn, "warn", line); }
 void Error(std::string_view line) { Write(spdlog::level::err, "error", line); }
@@ -117,8 +118,9 @@ void SetCapture(std::function<void(std::string_view level, std::string_view line
 }
 
 void SetLevel(Level level) {
-    static constexpr spdlog::level::level_enum kLevels[] = {spdlog::level::info, spdlog::level::warn,
-                                                            spdlog::level::err, spdlog::level::off};
+    static constexpr spdlog::level::level_enum kLevels[] = {spdlog::level::debug, spdlog::level::info,
+                                                            spdlog::level::warn, spdlog::level::err,
+                                                            spdlog::level::off};
     State& s = TheState();
     std::lock_guard lock(s.mutex);
     s.level = kLevels[static_cast<int>(level)];

@@ -7,6 +7,7 @@
 
 namespace vd::log {
 
+void Debug(std::string_view line);  // what only someone tracing a fault wants: each event received
 void Info(std::string_view line);
 void Warn(std::string_view line);
 void Error(std::string_view line);
@@ -15,8 +16,9 @@ void Error(std::string_view line);
 void SetCapture(std::function<void(std::string_view level, std::string_view line)> sink);
 void SetFile(const std::string& path);
 
-// Lines below `level` are not written (the test capture still sees every line).
-enum class Level { Info, Warn, Error, Off };
+// Lines below `level` are not written (the test capture still sees every line). Info, the
+// default, is what a person follows: start, sign-in, tables, matches, errors.
+enum class Level { Debug, Info, Warn, Error, Off };
 void SetLevel(Level level);
 
 }  // namespace vd::log

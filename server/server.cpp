@@ -115,7 +115,7 @@ void Server::SetOutboxListener(std::function<void(const OutboxMessage&)> listene
 void Server::OnEvent(const Event& e) {
     if (options_.tap) options_.tap(e);
     if (options_.logEvents)
-        vd::log::Info("server: connection " + std::to_string(e.from) + " event " + LoggableName(e.name));
+        vd::log::Debug("server: connection " + std::to_string(e.from) + " event " + LoggableName(e.name));
     if (!options_.turnMeter) return Dispatch(e.from, e.name, e.data, e.ackId);
     const auto statements = store_.statements();
     const auto start = std::chrono::steady_clock::now();

@@ -1,7 +1,7 @@
 // vandoro-server: the local game server as a program of its own.
 //
 //   vandoro-server [--host 127.0.0.1] [--port N] [--data-dir DIR] [--config FILE]
-//                  [--log-level info|warn|error|off] [--io-threads N] [--export-match ID]
+//                  [--log-level debug|info|warn|error|off] [--io-threads N] [--export-match ID]
 //
 // --export-match prints the stream the store kept of that finished match as a match record
 // (JSON Lines, the form the player's client keeps) and ends without listening: exit status 0,
@@ -63,15 +63,15 @@ int main(int argc, char** argv) {
     std::string configFile;
     std::string logLevel = "info";
     app.add_option("--host", options.host, "address to listen on")->capture_default_str();
-    app.add_option("--port", port, "TCP port; 0 picks a free one")->check(CLI::Range(0, 65535));
+    app.add_option("--port", port, "TCP port; 0 picks a free one")->check(CLI::Range(0, 65535))->capture_default_str();
     app.add_option("--data-dir", options.dataDir, "folder of the accounts, balances and ledger (default: the game's data folder)");
     app.add_option("--config", configFile, "settings file (TOML)");
     options.ioThreads = 0;
     app.add_option("--io-threads", options.ioThreads,
                    "threads for the network, the game's own among them; 0: one per core")
         ->capture_default_str();
-    app.add_option("--log-level", logLevel, "info, warn, error or off")
-        ->check(CLI::IsMember({"info", "warn", "error", "off"}))
+    app.add_option("--log-level", logLevel, "debug (also every event received), info, warn, error or off")
+        ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}))
         ->capture_default_str();
     std::string exportMatch;
     app.add_option("--export-match", exportMatch, "print the record of a finished match and end")->type_name("ID");
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         options.matchPacing.tamperRoll = tamperRoll;
     }
     const std::map<std::string, vd::log::Level> levels = {
-        {"info", vd::log::Level::Info}, {"warn", vd::log::Level::Warn},
+        {"debug", vd::log::Level::Debug}, {"info", vd::log::Level::Info}, {"warn", vd::log::Level::Warn},
         {"error", vd::log::Level::Error}, {"off", vd::log::Level::Off}};
     vd::log::SetLevel(levels.at(logLevel));
     if (options.dataDir.empty()) options.dataDir = vd::DefaultDataDir();

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -129,8 +130,27 @@ struct SdlAudioDevice::Impl {
     }
 };
 
+namespace {
+
+void Silent(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card the ALSA library prints a screen of "ALSA lib …" lines of its own to
+// standard error while SDL tries it; SDL's failure, which we log in one line, says the same.
+// SDL loads the library at run time, so it is reached the same way, when it is there at all,
+// and stays loaded so that the handler stays valid.
+void QuietenAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&Silent);
+}
+
+}  // namespace
+
 SdlAudioDevice::SdlAudioDevice(std::filesystem::path baseDir) : impl_(std::make_unique<Impl>()) {
     impl_->soundDir = std::move(baseDir) / "assets" / "sounds";
+    QuietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::Warn(std::string("audio: no audio system: ") + SDL_GetError());
         return;

@@ -37,13 +37,14 @@ protected:
     void Write(std::string_view name, const std::string& text) const { std::ofstream(Path(name)) << text; }
 
     // vandoro-server with the settings `config` on `port` (0: a free one), its data in "server" and
-    // its output in TAG.out and TAG.err.
+    // its output in TAG.out and TAG.err, at the debug level: tests read its per-event lines.
     std::unique_ptr<ChildProcess> LaunchServer(const std::string& config, int port = 0,
                                                std::string_view tag = "server") const {
         Write("server.toml", config);
         return std::make_unique<ChildProcess>(
             std::vector<std::string>{VANDORO_SERVER_BIN, "--port", std::to_string(port), "--data-dir",
-                                     Path("server").string(), "--config", Path("server.toml").string()},
+                                     Path("server").string(), "--config", Path("server.toml").string(),
+                                     "--log-level", "debug"},
             Path(std::string(tag) + ".out"), Path(std::string(tag) + ".err"));
     }
 

@@ -1,6 +1,7 @@
 // Our programs as separate processes on loopback: vandoro-server on its own, and the vandoro
 // client (headless) against the local server in this process.
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -106,6 +107,22 @@ TEST(ServerProgram, BadUsageOrAnAddressItCannotTakeExitsWithStatusTwo) {
         EXPECT_EQ(server.WaitExit(5s), 2) << server.errors();
         EXPECT_THAT(server.output(), Not(HasSubstr("listening on")));
     }
+}
+
+// Without a display and without --headless the client says so in one line and stops, instead
+// of running with a window nobody can see.
+TEST(ClientProgram, WithoutADisplayItSaysSoInOneLineAndExitsWithTwo) {
+    if (!Exists(VANDORO_CLIENT_BIN)) GTEST_SKIP() << "vandoro is not built yet: " << VANDORO_CLIENT_BIN;
+    TempDir dir;
+    ChildProcess client({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+                         VANDORO_CLIENT_BIN, "--data-dir", (dir.path() / "data").string()},
+                        dir.path() / "out", dir.path() / "err");
+    EXPECT_EQ(client.WaitExit(10s), 2);
+    const std::string err = client.errors();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_THAT(err, HasSubstr("no display found"));
+    EXPECT_THAT(err, HasSubstr("--headless"));
+    EXPECT_TRUE(client.output().empty()) << client.output();
 }
 
 TEST(ClientProgram, HeadlessClientKeepsItsHeartbeatAndRejoinsAfterTheServerCloses) {

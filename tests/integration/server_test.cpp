@@ -230,6 +230,35 @@ TEST(ServerProgram, AccountsLiveInTheDataFolderAcrossRestarts) {
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(data) / "vandoro-server.db"));
 }
 
+// Info is what a person follows; every event received is a debug line. A lobby left open asks
+// four times a second, so at info it must print nothing per request.
+TEST(ServerProgram, EachEventReceivedIsLoggedAtDebugOnly) {
+    TempDir dir;
+    const struct {
+        const char* level;  // null: the default
+        bool eventLines;
+    } cases[] = {{nullptr, false}, {"info", false}, {"debug", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level ? c.level : "default");
+        std::vector<std::string> args{VANDORO_SERVER_BIN, "--port", "0", "--data-dir", (dir.path() / "data").string()};
+        if (c.level) args.insert(args.end(), {"--log-level", c.level});
+        ChildProcess server(args, dir.path() / "out", dir.path() / "err");
+        const auto port = ListeningPort(server);
+        ASSERT_TRUE(port) << server.output() << server.errors();
+        Player asha(*port, "9876500001", "phone-a");
+        ASSERT_TRUE(asha.connected());
+        asha.Register();
+        ASSERT_TRUE(asha.Await("VerifyUser"));
+        for (int i = 0; i < 3; ++i) asha.Emit("GetDocuments", TestObject{});
+        ASSERT_TRUE(asha.Await("GetDocuments"));
+        server.Signal(SIGTERM);
+        EXPECT_EQ(server.WaitExit(5s), 0);
+        const std::string log = server.output() + server.errors();
+        EXPECT_EQ(log.find("event GetDocuments") != std::string::npos, c.eventLines) << log;
+        EXPECT_EQ(log.find("event UserRegister") != std::string::npos, c.eventLines);
+    }
+}
+
 TEST(ServerProgram, ASettingsFileWithAnUnknownKeyOrAWrongTypeStopsItWithStatusTwo) {
     TempDir dir;
     struct Case {

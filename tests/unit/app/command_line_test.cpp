@@ -23,7 +23,7 @@ ParsedCommandLine Parse(std::vector<const char*> args, std::string* out = nullpt
 TEST(CommandLine, EveryOption) {
     const auto parsed = Parse({"--config", "c.toml", "--server", "ws://h:1", "--data-dir", "/tmp/d", "--headless",
                                "--script", "-", "--dump-scene", "s.json", "--screenshot", "s.png", "--quit-after",
-                               "2.5", "--autoplay", "--phone", "9876543210"});
+                               "2.5", "--autoplay", "--phone", "9876543210", "--log-level", "debug"});
     ASSERT_TRUE(parsed.line);
     const CommandLine& c = *parsed.line;
     EXPECT_EQ(c.configFile, "c.toml");
@@ -37,6 +37,7 @@ TEST(CommandLine, EveryOption) {
     EXPECT_DOUBLE_EQ(*c.quitAfter, 2.5);
     EXPECT_TRUE(c.autoplay);
     EXPECT_EQ(c.phone, "9876543210");
+    EXPECT_EQ(c.logLevel, "debug");
 }
 
 TEST(CommandLine, NothingGivenMeansWindowAndNoLimit) {
@@ -48,6 +49,7 @@ TEST(CommandLine, NothingGivenMeansWindowAndNoLimit) {
     EXPECT_TRUE(parsed.line->dataDir.empty());
     EXPECT_FALSE(parsed.line->autoplay);
     EXPECT_TRUE(parsed.line->phone.empty());
+    EXPECT_EQ(parsed.line->logLevel, "info");
 }
 
 TEST(CommandLine, BadUsageEndsWithStatusTwo) {
@@ -64,6 +66,7 @@ TEST(CommandLine, BadUsageEndsWithStatusTwo) {
         {"--autoplay", "--phone", "98765432101"},
         {"--autoplay", "--phone", "98765o3210"},
         {"--phone", "9876543210"},                 // the number is for self-play only
+        {"--log-level", "loud"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args.back());
@@ -81,6 +84,14 @@ TEST(CommandLine, HelpEndsWithStatusZero) {
     EXPECT_FALSE(parsed.line);
     EXPECT_EQ(parsed.exitStatus, kExitOk);
     EXPECT_NE(out.find("--quit-after"), std::string::npos);
+    // Each option's line reads as words: the value's name stands apart from what follows it.
+    std::istringstream lines(out);
+    std::string phone;
+    for (std::string l; std::getline(lines, l);)
+        if (l.find("--phone") != std::string::npos) phone = l;
+    EXPECT_NE(phone.find("--phone NUMBER "), std::string::npos) << phone;
+    EXPECT_EQ(phone.find("NUMBER:"), std::string::npos) << phone;
+    EXPECT_NE(out.find("--log-level"), std::string::npos);
 }
 
 }  // namespace

@@ -6,9 +6,15 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "tests/support/temp_dir.h"
 
@@ -55,6 +61,35 @@ protected:
     test::TempDir dir;
     std::unique_ptr<SdlAudioDevice> device;
 };
+
+// With no sound card (or none ALSA can open), the device says so in one log line of ours:
+// nothing of the sound library's own goes to standard error.
+TEST(SdlAudioWithoutACard, TheSoundLibraryPrintsNothingOfItsOwn) {
+    test::TempDir dir;
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::string savedDriver = driver ? driver : "";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CARD", "97", 1);  // the library's own settings read it: a card no machine has
+
+    const std::filesystem::path errFile = dir.path() / "stderr";
+    std::fflush(stderr);
+    const int savedErr = dup(2);
+    const int file = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, 2);
+    close(file);
+    const bool opened = SdlAudioDevice(dir.path()).ok();
+    std::fflush(stderr);
+    dup2(savedErr, 2);
+    close(savedErr);
+    unsetenv("ALSA_CARD");
+    if (driver) setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+
+    std::ifstream in(errFile);
+    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+}
 
 TEST_F(SdlAudio, ClipsLoadOnceWithTheirLength) {
     auto pin = device->LoadClip("pin");
