@@ -21,6 +21,8 @@ inline std::string Rupees(double amount) { return "\u20B9" + FormatNumber(amount
 // A whole number as an amount field holds it: an optional sign and decimal digits, nothing
 // else (no blanks, no point); nullopt for anything else or a number out of range.
 std::optional<long long> ParseWholeNumber(std::string_view text);
+// What an amount field says when its text is not a whole number of rupees.
+inline constexpr std::string_view kWholeRupees = "Enter a whole number of rupees";
 
 // A query value for an address: every byte but the unreserved letters, digits and "-._~" as
 // %XX, so a text can never add keys or end the address ("Hello!! Vandoro" becomes

@@ -51,6 +51,12 @@ void Lifecycle::ResetAvatarClick() {
     ctx_.prefs().Save();
 }
 
+// A player not signed in sees the sign-in screen from the first frame, not the home screen
+// until the link comes up.
+void Lifecycle::ShowSignInFirst() {
+    if (ctx_.prefs().GetString("sign") != "true") ctx_.scene.loginScreen->SetActive(true);
+}
+
 void Lifecycle::OnConnect() {
     ctx_.state.previousTime = ctx_.time().Now();
     // While the internet check is failing, its recovery rejoins instead of a new sign-in.

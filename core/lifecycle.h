@@ -24,6 +24,7 @@ public:
     void ResetAvatarClick();   // 12, and the one explicit save of the preferences
 
     // Runs on every "connect": the first one and after each reconnection.
+    void ShowSignInFirst();
     void OnConnect();
 
     // Per-frame steps 2 and 4.

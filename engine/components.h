@@ -122,7 +122,7 @@ struct InputField {
     std::string text;
     bool focused = false;
     std::size_t characterLimit = 0;  // 0: no limit
-    bool digitsOnly = false;
+    bool digitsOnly = false;  // typing keeps digits and decimal marks, nothing else
 };
 
 // Setting isOn through Set() raises the change listeners, as a tap does; SetWithoutNotify doesn't.

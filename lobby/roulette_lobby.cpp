@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/ludo_values.h"
+#include "core/short_notice.h"
 #include "core/outgoing_record.h"
 #include "engine/log.h"
 
@@ -59,6 +60,7 @@ void RouletteLobby::chooseEntryFeeBtn() {
         s.inAppPanel->SetActive(true);
         s.topPanel->SetActive(false);
         s.rouletteLobby->SetActive(false);
+        ShowShortNotice(ctx_, "Not enough chips for that stake: add money to play");
         return;
     }
     // Without the roulette scene in this build nothing would open: nothing is reported either.

@@ -54,6 +54,7 @@ LudoManager::~LudoManager() {
 void LudoManager::Start() {
     if (replay_) return StartReplay();
     lifecycle.ShowWaitingImage();
+    lifecycle.ShowSignInFirst();
     socket_.On("connect", [this](const net::JsonArgs&) { lifecycle.OnConnect(); });
     socket_.Connect();
     // Events are handed out on the frame loop only, after this returns, so none arrives

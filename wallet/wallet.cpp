@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "core/format.h"
 #include "core/ludo_values.h"
 #include "core/outgoing_record.h"
+#include "core/short_notice.h"
 #include "core/url.h"
 #include "engine/log.h"
 
@@ -53,6 +55,7 @@ void Wallet::ClickInApp() {
     ctx_.actions.soundPlay(0);
     s.refreshPanel->SetActive(false);
     s.moneyInput->text = "100";
+    addMoneyFromWallet_ = true;
 }
 
 void Wallet::addMoneyInInput() {
@@ -62,8 +65,12 @@ void Wallet::addMoneyInInput() {
 }
 
 void Wallet::addMoney() {
-    const std::optional<long long> amount = ParseWholeNumber(ctx_.scene.moneyInput->text);
-    if (!amount || *amount <= 0) return;
+    const std::string& typed = ctx_.scene.moneyInput->text;
+    const std::optional<long long> amount = ParseWholeNumber(typed);
+    if (!amount || *amount <= 0) {
+        if (!typed.empty()) ShowShortNotice(ctx_, std::string(kWholeRupees));
+        return;
+    }
     const std::string& site = ctx_.settings.addresses.domain_url;
     if (site.empty()) {
         log::Warn("wallet: no payment site is configured (domain_url)");
@@ -83,6 +90,7 @@ void Wallet::ClickBackInApp() {
     Emit(ctx_.socket, "GetDeposit", record);
     ctx_.SetLoading(true);
     ctx_.actions.soundPlay(0);
+    if (std::exchange(addMoneyFromWallet_, false)) ClickWalletBtn();
 }
 
 // The UPI identifier this client copies is empty; the copy still shows its notice.

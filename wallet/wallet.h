@@ -44,6 +44,7 @@ private:
     void StoreCash(float cash, bool available);
 
     LudoContext& ctx_;
+    bool addMoneyFromWallet_ = false;  // the add-money panel goes back to the wallet that opened it
 };
 
 }  // namespace vd

@@ -69,7 +69,10 @@ void Withdrawal::ClickWithDrawSubmit() {
     const LudoValues& player = LudoValues::instance();
     const std::string& amountText = (s.*method->amountField)->text;
     const std::optional<long long> amount = ParseWholeNumber(amountText);
-    if (!amountText.empty() && !amount) return;  // not a whole number: nothing said, nothing sent
+    if (!amountText.empty() && !amount) {  // not a whole number: said, and nothing sent
+        s.withDrawStatusTxt->text = std::string(kWholeRupees);
+        return;
+    }
 
     if (auto message = Check(amountText, amount, player.cash, player.*method->detail, method->missing)) {
         s.withDrawStatusTxt->text = std::move(*message);

@@ -118,7 +118,9 @@ bool TypeText(InputField& field, std::string_view utf8) {
         const std::size_t start = i;
         const std::int32_t cp = NextCodePoint(utf8, i);
         if (cp < 0x20 || cp == 0x7F) continue;  // malformed, or a control character
-        if (field.digitsOnly && (cp < '0' || cp > '9')) continue;
+        // A decimal mark stays: dropping it would turn "7.5" into 75, another amount than the
+        // one typed. The field's check refuses the text instead.
+        if (field.digitsOnly && (cp < '0' || cp > '9') && cp != '.' && cp != ',') continue;
         const std::size_t add = cp >= 0x10000 ? 2 : 1;
         if (field.characterLimit > 0 && units + add > field.characterLimit) break;
         field.text.append(utf8.substr(start, i - start));

@@ -1,5 +1,6 @@
-// The Ludo scene's sign-in screen in a real window: what a fresh install shows once the link is
-// up, and a number typed and sent with the mouse and the keyboard alone.
+// The Ludo scene's sign-in screen in a real window: what a fresh install shows from its first
+// frame, before the link is up, and once it is; a number typed and sent with the mouse and the
+// keyboard alone.
 
 #include <cstring>
 
@@ -64,6 +65,36 @@ TEST_F(LoginOnScreen, AFreshInstallShowsTheSignInScreenAndANumberGoesOutWithMous
     ASSERT_EQ(CountSent("UserRegister"), 1);
     EXPECT_EQ(LastSent("UserRegister")->String("email"), "9876543210@vandoro.test");
     EXPECT_TRUE(objects().loadingImg->activeSelf());
+}
+
+// Before the link is up a fresh install shows the sign-in screen, never the home screen of a
+// player who is not signed in.
+class FirstFrameOnScreen : public vd::test::LudoFixture {
+protected:
+    void SetUp() override {
+        if (!DisplayAvailable()) GTEST_SKIP() << "no display and no Xvfb";
+        window = std::make_unique<Window>(WindowOptions{});
+        ASSERT_TRUE(window->ok()) << window->error();
+    }
+    void TearDown() override { ludo.reset(); }
+    std::unique_ptr<Window> window;
+};
+
+TEST_F(FirstFrameOnScreen, AFreshInstallShowsTheSignInScreenBeforeTheLinkIsUp) {
+    namespace palette = layout::palette;
+    Start();
+    Frame();
+    EXPECT_TRUE(objects().loginScreen->activeSelf());
+    const auto shot = Capture(*window, ludo->root());
+    ASSERT_TRUE(shot);
+    // Under the waiting image's shade: the sign-in's green submit button, and the screen's plain
+    // background where the home screen has its tiles.
+    const Vec2 submit = ludo->root().FindDescendant("loginSubmitBtn")->position();
+    const Rgba button = At(*shot, submit + Vec2{-140, 0});
+    EXPECT_TRUE(button.g > button.r + 30 && button.g > button.b + 15) << button.r << "," << button.g << "," << button.b;
+    const Rgba ground = At(*shot, submit + Vec2{0, -120});
+    const Rgba below = At(*shot, submit + Vec2{0, -200});
+    EXPECT_COLOR(ground, below.r, below.g, below.b);
 }
 
 }  // namespace

@@ -120,8 +120,9 @@ inline void Steer(ChildProcess& client, std::initializer_list<std::string> lines
 // the code step with the code from the outbox, waits on its home screen showing `bonus`.
 inline void SignUp(ChildProcess& client, int port, const std::string& number, const std::string& name,
                    const std::string& bonus) {
-    Steer(client, {"wait-for loginScreen active 20", "type phoneNumber " + number, "press loginSubmitBtn",
-                   "wait-for otpPanel active 20"});
+    // The sign-in screen shows from the first frame; the number goes once the link is up.
+    Steer(client, {"wait-for loginScreen active 20", "wait-for loadingImg inactive 20", "type phoneNumber " + number,
+                   "press loginSubmitBtn", "wait-for otpPanel active 20"});
     const auto code = CodeFromOutbox(port, "91" + number, std::chrono::seconds(20));
     ASSERT_TRUE(code) << "no text message in the outbox\n" << client.errors();
     Steer(client, {"type otpField " + *code, "press verifyBtn", "wait-for registerReferPanel active 10",

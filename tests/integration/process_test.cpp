@@ -57,7 +57,9 @@ bool Exists(const char* path) { return std::filesystem::exists(path); }
 TEST(ServerProgram, ServesProbeAndHeartbeatLogsSafeNamesNotPayloadsAndStopsOnSigterm) {
     if (!Exists(VANDORO_SERVER_BIN)) GTEST_SKIP() << "vandoro-server is not built: " << VANDORO_SERVER_BIN;
     TempDir dir;
-    ChildProcess server({VANDORO_SERVER_BIN, "--port", "0", "--data-dir", (dir.path() / "data").string()},
+    // At debug, where each event received has its line.
+    ChildProcess server({VANDORO_SERVER_BIN, "--port", "0", "--data-dir", (dir.path() / "data").string(),
+                         "--log-level", "debug"},
                         dir.path() / "out", dir.path() / "err");
     ASSERT_TRUE(server.started());
     auto port = ListeningPort(server);

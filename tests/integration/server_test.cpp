@@ -255,7 +255,7 @@ TEST(ServerProgram, EachEventReceivedIsLoggedAtDebugOnly) {
         EXPECT_EQ(server.WaitExit(5s), 0);
         const std::string log = server.output() + server.errors();
         EXPECT_EQ(log.find("event GetDocuments") != std::string::npos, c.eventLines) << log;
-        EXPECT_EQ(log.find("event UserRegister") != std::string::npos, c.eventLines);
+        EXPECT_EQ(log.find("event RegisterAvailable") != std::string::npos, c.eventLines);
     }
 }
 

@@ -37,7 +37,8 @@ protected:
 
     // The code step: the number typed and sent, the code step shown.
     static void AskForACode(ChildProcess& client) {
-        Steer(client, {"wait-for loginScreen active 20", std::string("type phoneNumber ") + kNumber,
+        Steer(client, {"wait-for loginScreen active 20", "wait-for loadingImg inactive 20",
+                       std::string("type phoneNumber ") + kNumber,
                        "press loginSubmitBtn", "wait-for otpPanel active 20"});
     }
     // The code typed, the registration sent, the home screen with its balance awaited.

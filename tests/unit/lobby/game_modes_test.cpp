@@ -137,6 +137,8 @@ TEST_F(GameModesTest, AChipEntryTakesThatManyChipsIntoTheRouletteScene) {
 
         if (c.chips < 0) {
             EXPECT_TRUE(objects().inAppPanel->activeSelf());
+            EXPECT_TRUE(objects().alreadyJoinedPanel->activeSelf()) << "the notice says why";
+            EXPECT_EQ(objects().lobbyInfoTxt->text, "Not enough chips for that stake: add money to play");
             EXPECT_FALSE(objects().topPanel->activeSelf());
             EXPECT_FALSE(objects().rouletteLobby->activeSelf());
             EXPECT_TRUE(wire->sent.empty());

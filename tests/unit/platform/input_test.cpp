@@ -126,6 +126,8 @@ TEST(Typing, FieldsTakeWhatTheirRulesAllow) {
     } cases[] = {
         {"plain text", false, 0, "ab", "c d", "abc d"},
         {"digits only drops the rest", true, 0, "98", "7a-6 5", "98765"},
+        {"... but keeps a decimal mark, never making another amount", true, 0, "", "7.5", "7.5"},
+        {"... of either kind", true, 0, "1", ",5", "1,5"},
         {"limit stops typing", true, 10, "98765432", "1234", "9876543212"},
         {"full field", false, 6, "123456", "7", "123456"},
         {"multi-byte characters count once", false, 5, "abc", "\xC3\xA9\xE2\x82\xAC!", "abc\xC3\xA9\xE2\x82\xAC"},

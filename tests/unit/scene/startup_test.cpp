@@ -13,18 +13,25 @@ namespace {
 
 class StartupTest : public LudoFixture {};
 
-TEST_F(StartupTest, ShowsOnlyTheWaitingImageUntilTheLinkIsUp) {
+// A player not signed in sees the sign-in screen (under the waiting image) from the first frame;
+// a signed-in one the home screen.
+TEST_F(StartupTest, ShowsTheWaitingImageAndTheSignInScreenUntilTheLinkIsUp) {
     Start();
     Frames(8);  // two seconds without a link
 
     EXPECT_TRUE(objects().loadingImg->activeInHierarchy());
     EXPECT_TRUE(ludo->state().loadingChe);
-    EXPECT_FALSE(objects().loginScreen->activeSelf());
+    EXPECT_TRUE(objects().loginScreen->activeSelf()) << "not signed in";
     EXPECT_FALSE(objects().settingPanel->activeSelf());
     EXPECT_FALSE(objects().internetCheckPanel->activeSelf());
     EXPECT_TRUE(wire->started);
     EXPECT_TRUE(wire->sent.empty());  // the heartbeat is lost while the link is down
     EXPECT_TRUE(fake.screen.neverSleep());
+
+    prefs.SetString("sign", "true");  // signed in before
+    Start();
+    Frame();
+    EXPECT_FALSE(objects().loginScreen->activeSelf());
 }
 
 TEST_F(StartupTest, PreparesFieldsAndSeatsAndSavesOnce) {

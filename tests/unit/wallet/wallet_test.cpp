@@ -118,10 +118,15 @@ TEST_F(WalletTest, AddMoneyOpensThePaymentPageForAWholePositiveAmount) {
               "https://pay.example.test/payments?email=9876543210%40vandoro.test&amount=250&mobile=9876543210");
     EXPECT_TRUE(objects().inAppPanel->activeSelf()) << "the client stays where it is";
 
-    for (const char* typed : {"0", "-5", "", "12.5", "1e3", " 50", "abc", "99999999999999999999"}) {
+    for (const char* typed : {"0", "-5", "", "12.5", "7,5", "1e3", " 50", "abc", "99999999999999999999"}) {
         SCOPED_TRACE(typed);
+        objects().alreadyJoinedPanel->SetActive(false);
         objects().moneyInput->text = typed;
         ASSERT_TRUE(Call("addMoney"));
+        // Said, unless there is nothing to say about an empty field.
+        EXPECT_EQ(objects().alreadyJoinedPanel->activeSelf(), *typed != 0);
+        if (*typed) EXPECT_EQ(objects().lobbyInfoTxt->text, "Enter a whole number of rupees");
+        EXPECT_EQ(objects().moneyInput->text, typed) << "the text stays as typed";
     }
     EXPECT_EQ(fake.urls.opened.size(), 1u) << "no other amount opens anything";
 
@@ -183,6 +188,24 @@ TEST_F(WalletTest, BackFromAddingMoneyAsksForTheBalanceAndWaits) {
     Deliver("GetDeposit", R"({"status":"yes","chips":350})");
     EXPECT_EQ(objects().playerCashTxt->text, "₹350");
     EXPECT_FALSE(objects().loadingImg->activeSelf());
+}
+
+// Back from adding money goes where the panel was opened from: the wallet, or the menu when a
+// join or a stake that the balance could not pay opened it.
+TEST_F(WalletTest, BackFromAddingMoneyReturnsToTheWalletThatOpenedIt) {
+    objects().loginScreen->SetActive(false);  // signed in
+    ASSERT_TRUE(Call("ClickWalletBtn"));
+    ASSERT_TRUE(Call("ClickInApp"));
+    EXPECT_FALSE(objects().walletPanel->activeSelf());
+    ASSERT_EQ(ludo->backButton().Press(ludo->root(), ludo->operations()), BackButton::Result::Ran);
+    EXPECT_FALSE(objects().inAppPanel->activeSelf());
+    EXPECT_TRUE(objects().walletPanel->activeSelf()) << "back in the wallet";
+
+    ASSERT_TRUE(Call("ClickWalletBtnCancel"));
+    objects().inAppPanel->SetActive(true);  // as a join beyond the balance opens it
+    ASSERT_TRUE(Call("ClickBackInApp"));
+    EXPECT_FALSE(objects().walletPanel->activeSelf());
+    EXPECT_TRUE(objects().GameModeObj->activeSelf());
 }
 
 TEST_F(WalletTest, ReferralCommissionIsFivePercentUnlessMarkedOrBroke) {

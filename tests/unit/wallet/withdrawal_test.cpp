@@ -51,7 +51,7 @@ TEST_F(WithdrawalTest, ShowsTheLastApplicableMessageAndSendsOnlyWhenAllPass) {
          "Fill Withdraw Amount", false},
         {"Paytm, no Paytm detail", "PaytmBtn", "", "20", 40, "player@bank", "", "PayTM details not filled", false},
         {"Paytm within the winnings", "PaytmBtn", "", "25", 40, "", "9876543210", "Processing...", true},
-        {"not a whole number", "UpiBtn", "12.5", "", 40, "player@bank", "", "earlier text", false},
+        {"not a whole number", "UpiBtn", "12.5", "", 40, "player@bank", "", "Enter a whole number of rupees", false},  // said, not sent
         {"no method named", "OtherBtn", "20", "20", 40, "player@bank", "9876543210", "earlier text", false},
         {"nothing pressed", "", "20", "20", 40, "player@bank", "9876543210", "earlier text", false},
     };
