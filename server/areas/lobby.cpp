@@ -59,6 +59,10 @@ std::string CountdownText(std::int64_t seconds) {
     return out;
 }
 
+int EntriesCloseSeconds(const TournamentConfig& t) {
+    return t.start_every_seconds >= kEntriesCloseFromPeriod ? kEntriesCloseSeconds : 0;
+}
+
 std::int64_t Lobby::NextStart(const TournamentConfig& t, std::int64_t now) {
     const std::int64_t period = t.start_every_seconds;
     return (now / period + 1) * period;
@@ -82,7 +86,7 @@ std::string Lobby::Row(const TournamentConfig& t, int slot, std::int64_t seconds
         const std::int64_t elapsed = std::clamp<std::int64_t>(period - secondsLeft, 0, period);
         shown += static_cast<int>((2 * empty * elapsed + period) / (2 * period));  // rounded to the nearest
     }
-    const bool closed = !joined && secondsLeft <= kEntriesCloseSeconds;
+    const bool closed = !joined && secondsLeft <= EntriesCloseSeconds(t);
     return JsonObject()
         .Int("tCount", slot)
         .Text("status", "yes")
@@ -141,7 +145,7 @@ void Lobby::OnAddUserTournaments(const Call& call) {
 
     const std::int64_t now = s_.Now();
     const std::int64_t startAt = NextStart(*t, now);
-    if (startAt - now <= kEntriesCloseSeconds) {
+    if (startAt - now <= EntriesCloseSeconds(*t)) {
         call.Refuse("entries for this start are closed");
         return s_.Emit(call.from, "EntriesClosed", "{}");
     }

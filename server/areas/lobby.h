@@ -19,8 +19,11 @@ namespace vd::server {
 constexpr int kStartingWindowSeconds = 30;
 // Entries close this near a start: the row shows the tournament closed to those not in it, and
 // a join that arrives then is refused with "EntriesClosed" instead of rolling over to the next
-// start, so that a join accepted is always for the start the player's row showed.
+// start, so that a join accepted is always for the start the player's row showed. Periods
+// shorter than kEntriesCloseFromPeriod (tests and demos) stay open to the last second.
 constexpr int kEntriesCloseSeconds = 3;
+constexpr int kEntriesCloseFromPeriod = 60;
+int EntriesCloseSeconds(const TournamentConfig& t);
 // Entries whose start passed longer ago than this (the server was down) are refunded instead.
 constexpr int kLateStartSeconds = 60;
 
