@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/avatar_read.h"
+#include "core/short_notice.h"
 #include "engine/log.h"
 
 namespace vd {
@@ -56,6 +57,7 @@ void Avatar::profileAvatarBack() { ctx_.scene.profileAvatarPanel->SetActive(fals
 
 void Avatar::profileCameraOpen() {
     ctx_.scene.cameraScreenPanel->SetActive(true);
+    if (ctx_.services().camera.cameraCount() <= 0) ShowShortNotice(ctx_, "This device has no camera");
     TakePicture(kMaxPictureSide);
 }
 
@@ -85,6 +87,7 @@ void Avatar::ShowPicked(const std::string& path, int maxSize) {
     std::shared_ptr<const Picture> picture = ctx_.services().images.LoadFile(path, maxSize);
     if (!picture || picture->width <= 0 || picture->height <= 0) {
         log::Warn("Couldn't load texture from " + path);
+        ShowShortNotice(ctx_, "That file is not a picture the game can open");
         return;
     }
     FitInside(*ctx_.scene.editRawImage.object, *picture, kEditPhotoSide);

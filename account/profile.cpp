@@ -3,6 +3,7 @@
 #include "core/format.h"
 #include "core/ludo_values.h"
 #include "core/outgoing_record.h"
+#include "core/short_notice.h"
 
 namespace vd {
 namespace {
@@ -20,6 +21,8 @@ constexpr EditTag kEditTags[] = {
     {"UpiEdit", &LudoValues::upiId, &LudoScene::profileUpiTxt},
     {"PaytmEdit", &LudoValues::payTm, &LudoScene::profilePaytmTxt},
 };
+
+constexpr std::string_view kNotFilled = "Not filled";  // the labels' text in the layout
 
 const EditTag* FindTag(std::string_view tag) {
     for (const EditTag& t : kEditTags)
@@ -53,9 +56,9 @@ void Profile::profileEdit() {
     if (!t) return;  // only opens the panel; the tag being edited stays
     profileEditStr = t->tag;
     const std::string& value = LudoValues::instance().*t->field;
-    // The Paytm button writes the number into its label and leaves the input as it was.
-    if (t->tag == "PaytmEdit") (s.*t->label)->text = value;
-    else s.profileEditField->text = value;
+    // The field holds this detail's value, never the text of the detail edited before it.
+    s.profileEditField->text = value;
+    if (t->tag == "PaytmEdit" && !value.empty()) (s.*t->label)->text = value;
 }
 
 void Profile::profileEditSubmit() {
@@ -75,8 +78,10 @@ void Profile::OnProfileEditConnected(const net::JsonArgs& data) {
     const EditTag* t = FindTag(args->String("edit"));
     if (!t) return;
     std::string value = args->String("pStr");
-    (ctx_.scene.*t->label)->text = value;
+    // An empty detail keeps the label's own "Not filled", as the profile shows it on opening.
+    (ctx_.scene.*t->label)->text = value.empty() ? std::string(kNotFilled) : value;
     LudoValues::instance().*t->field = std::move(value);
+    if (args->String("refused") == "yes") ShowShortNotice(ctx_, "Not saved: that value is not valid for this detail");
 }
 
 }  // namespace vd

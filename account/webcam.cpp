@@ -1,5 +1,6 @@
 #include "account/webcam.h"
 
+#include "core/short_notice.h"
 #include "engine/log.h"
 
 namespace vd {
@@ -36,7 +37,11 @@ void WebCam::StopWebCam() {
 
 void WebCam::StartWebCam() {
     tex = ctx_.services().camera.StartLive(currentCamIndex);
-    if (!tex) log::Info("camera preview: camera " + std::to_string(currentCamIndex) + " does not start");
+    if (!tex) {
+        log::Info("camera preview: camera " + std::to_string(currentCamIndex) + " does not start");
+        ShowShortNotice(ctx_, ctx_.services().camera.cameraCount() <= 0 ? "This device has no camera"
+                                                                        : "The camera does not start");
+    }
     Refresh();
 }
 

@@ -228,8 +228,13 @@ bool Program::StartEmbeddedServer() {
     if (settings_.addresses.sms_send_url.empty())
         settings_.addresses.sms_send_url = "http://" + embedded_->host() + ":" + std::to_string(embedded_->port()) + "/send/";
     // Money is added on the local server's payment page, where these balances are kept.
-    if (settings_.addresses.domain_url.empty())
-        settings_.addresses.domain_url = embedded_->host() + ":" + std::to_string(embedded_->port());
+    const std::string local = embedded_->host() + ":" + std::to_string(embedded_->port());
+    if (settings_.addresses.domain_url.empty()) settings_.addresses.domain_url = local;
+    // The legal pages left at their built-in addresses are the local server's own.
+    const Addresses builtIn;
+    for (const auto& [page, path] : {std::pair{&Addresses::terms_url, "/terms"}, std::pair{&Addresses::privacy_url, "/privacy"},
+                                     std::pair{&Addresses::refund_url, "/refund"}})
+        if (settings_.addresses.*page == builtIn.*page) settings_.addresses.*page = "http://" + local + path;
     log::Info("vandoro: playing on the local game server at 127.0.0.1:" + std::to_string(embedded_->port()));
     return true;
 }

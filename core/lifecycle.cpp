@@ -5,6 +5,7 @@
 
 #include "core/ludo_values.h"
 #include "core/outgoing_record.h"
+#include "core/short_notice.h"
 
 namespace vd {
 namespace {
@@ -123,7 +124,12 @@ void Lifecycle::ClickSoundSideSettings() {
     ctx_.prefs().SetInt("MuteAll", ctx_.scene.muteAllToggle->isOn() ? 1 : 0);
 }
 
-void Lifecycle::ClickUpdate() { ctx_.services().urls.OpenURL(ctx_.settings.addresses.apk_url); }
+// An Android package is no update for this program: there is nothing to install, and it says so.
+void Lifecycle::ClickUpdate() {
+    const std::string& address = ctx_.settings.addresses.apk_url;
+    if (address.empty() || address.ends_with(".apk")) return ShowShortNotice(ctx_, "You have the newest version");
+    ctx_.services().urls.OpenURL(address);
+}
 
 void Lifecycle::barChange(float healthValue) {
     ctx_.scene._bar->fillAmount = healthValue / 100 * 180 / 360;

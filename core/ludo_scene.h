@@ -154,6 +154,7 @@ struct LudoScene {
     GameObject* stayPanel = nullptr;  // joined, waiting for the start
     GameObject* stayAlertPanel = nullptr;
     GameObject* tournamentStartPage = nullptr;
+    Ref<Text> startPageTimerTxt;  // the start page's countdown
     GameObject* startingGamePanel = nullptr;
     Ref<Text> startTimerTxt;
     Ref<Text> boardPrizePoolTxt;

@@ -136,6 +136,12 @@ void TournamentLobby::OnAlreadyJoinedConnected(const net::JsonArgs& data) {
     ShowShortNotice(ctx_, "Already you joined!  Only one tournament allowed at a time.");
 }
 
+void TournamentLobby::OnEntriesClosedConnected(const net::JsonArgs& data) {
+    if (!ReadArgs("EntriesClosed", data)) return;
+    EndWaits();
+    ShowShortNotice(ctx_, "Entries for this start have closed: join the next one");
+}
+
 void TournamentLobby::OnNoOtherPlayerConnected(const net::JsonArgs& data) {
     if (!ReadArgs("NoOtherPlayer", data)) return;
     EndWaits();
@@ -215,6 +221,8 @@ void TournamentLobby::DriveCountdown(const net::JsonArgs& row) {
     const int left = row.Int("cMinutes2");
     if (left > 8) {
         s.tournamentStartPage->SetActive(true);
+        // The page covers the lobby: it carries the countdown the row showed.
+        if (s.startPageTimerTxt.component) s.startPageTimerTxt->text = "Starts in " + row.String("cMinutes");
         return;
     }
     s.boardPrizePoolTxt->text = "₹" + row.String("pricePool");

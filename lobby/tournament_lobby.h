@@ -46,6 +46,8 @@ public:
     void OnGetDocumentsConnected(const net::JsonArgs& data) { callGetDocuments(data); }
     void OnAlreadyJoinedConnected(const net::JsonArgs& data);
     void OnNoOtherPlayerConnected(const net::JsonArgs& data);
+    // The local server's refusal of a join that came after entries closed for the row's start.
+    void OnEntriesClosedConnected(const net::JsonArgs& data);
 
     // One tournament row, one "starting" countdown step or the closing message.
     void callGetDocuments(const net::JsonArgs& data);

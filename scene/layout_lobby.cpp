@@ -98,7 +98,8 @@ void BuildLobbyWaits(Scene& scene, GameObject& menu, LudoScene& s) {
 
     GameObject& start = ModalCard(menu, "tournamentStartPage", s.tournamentStartPage, {460, 240});
     Label(start, "title", {0, 40}, {420, 50}, "Get ready!", type::kTitle, palette::kGold);
-    Label(start, "Text", {0, -30}, {420, 60}, "Your tournament is about to start", type::kBody);
+    Label(start, "Text", {0, -20}, {420, 50}, "Your tournament is about to start", type::kBody);
+    s.startPageTimerTxt = Ref<Text>(Label(start, "startPageTimerTxt", {0, -75}, {420, 44}, "", type::kHeading, palette::kGold));
 
     GameObject& starting = ModalCard(menu, "startingGamePanel", s.startingGamePanel, {460, 420});
     Label(starting, "title", {0, 160}, {420, 44}, "Starting in", type::kHeading);

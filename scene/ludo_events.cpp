@@ -66,8 +66,10 @@ void LudoManager::RegisterHandlers() {
         {"GetHistory", [](LudoManager& m, const Args& d) { m.history.OnGetHistoryConnected(d); }},
         {"FairCommit", [](LudoManager& m, const Args& d) { m.matchWatch.OnFairCommitConnected(d); }},
         {"FairReveal", [](LudoManager& m, const Args& d) { m.matchWatch.OnFairRevealConnected(d); }},
+        // The local server's refusal of a join that came after entries closed.
+        {"EntriesClosed", [](LudoManager& m, const Args& d) { m.lobby.OnEntriesClosedConnected(d); }},
     };
-    static_assert(std::size(kInbound) == 50);
+    static_assert(std::size(kInbound) == 51);
 
     for (const Row& row : kInbound)
         socket_.On(row.event, [this, handler = row.handler](const Args& data) { handler(*this, data); });

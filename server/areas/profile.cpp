@@ -44,14 +44,19 @@ void Profile::OnProfileEdit(const Call& call) {
     if (!account) return call.Refuse("the account is gone");
 
     std::string& stored = (*account).*tag->stored;
-    if (const auto canonical = tag->check(*value)) {
+    const auto canonical = tag->check(*value);
+    if (canonical) {
         if (!SetPayoutDetail(s_.store(), account->id, tag->detail, *canonical))
             return call.Refuse("the store failed");
         stored = *canonical;
     } else {
         call.Refuse("the value does not pass the tag's check");
     }
-    s_.Emit(call.from, "ProfileEdit", JsonObject().Text("edit", tag->tag).Text("pStr", stored).Close());
+    // The stored value either way; "refused" tells the player why theirs did not take.
+    JsonObject answer;
+    answer.Text("edit", tag->tag).Text("pStr", stored);
+    if (!canonical) answer.Text("refused", "yes");
+    s_.Emit(call.from, "ProfileEdit", answer.Close());
 }
 
 }  // namespace vd::server

@@ -1,5 +1,5 @@
-// The profile: what opening it shows, editing a payout detail through the server, and the
-// Paytm button that leaves the input as it was.
+// The profile: what opening it shows, editing a payout detail through the server (a value it
+// refuses keeps the stored one and says why), and the edit box holding the detail edited.
 
 #include <string>
 
@@ -52,7 +52,7 @@ TEST_F(ProfileTest, OpeningShowsTheIdentityAndOnlyTheDetailsThatAreFilled) {
     EXPECT_FALSE(s.profilePanel->activeSelf());
 }
 
-TEST_F(ProfileTest, EditButtonsPrefillTheirValueExceptPaytm) {
+TEST_F(ProfileTest, EditButtonsPrefillTheirOwnValueNeverThePreviousText) {
     LudoValues& p = LudoValues::instance();
     p.accName = "Asha Rao";
     p.accountNumber = "000123";
@@ -68,7 +68,7 @@ TEST_F(ProfileTest, EditButtonsPrefillTheirValueExceptPaytm) {
         {"AccNumEdit", "000123", "AccNumEdit"},
         {"IfscEdit", "BANK0001234", "IfscEdit"},
         {"UpiEdit", "asha@bank", "UpiEdit"},
-        {"PaytmEdit", "typed before", "PaytmEdit"},
+        {"PaytmEdit", "9000000009", "PaytmEdit"},
         {"SomethingElse", "typed before", "PaytmEdit"},  // only opens the panel; the last tag stays
     };
     for (const auto& c : cases) {
@@ -120,6 +120,19 @@ TEST_F(ProfileTest, TheServersAnswerDecidesWhatIsStored) {
         Frame();
         EXPECT_EQ(LudoValues::instance().*c.field, c.value);
         EXPECT_EQ((objects().*c.label)->text, c.value);
+    }
+
+    // A value the server refused: the stored one stays (an empty one reads "Not filled") and a
+    // notice says why.
+    for (const char* stored : {"9123456789", ""}) {
+        SCOPED_TRACE(stored);
+        objects().alreadyJoinedPanel->SetActive(false);
+        wire->Event("ProfileEdit", std::string(R"({"edit":"PaytmEdit","refused":"yes","pStr":")") + stored + "\"}");
+        Frame();
+        EXPECT_EQ(LudoValues::instance().payTm, stored);
+        EXPECT_EQ(objects().profilePaytmTxt->text, *stored ? stored : "Not filled");
+        EXPECT_TRUE(objects().alreadyJoinedPanel->activeSelf());
+        EXPECT_EQ(objects().lobbyInfoTxt->text, "Not saved: that value is not valid for this detail");
     }
 
     // An unknown tag changes nothing.

@@ -168,8 +168,9 @@ TEST_F(LobbyTest, StartingRowsCountDownAndCloseTheLobbyAtOne) {
     ASSERT_TRUE(PressPlay(0));
     ASSERT_TRUE(objects().stayPanel->activeSelf());
 
-    Rows({LobbyRow(0).Text("running", "starting").Json("cMinutes2", "9").Json("pricePool", "36")});
+    Rows({LobbyRow(0).Text("running", "starting").Json("cMinutes2", "9").Text("cMinutes", "00:09").Json("pricePool", "36")});
     EXPECT_TRUE(objects().tournamentStartPage->activeSelf());
+    EXPECT_EQ(objects().startPageTimerTxt->text, "Starts in 00:09") << "the page over the lobby keeps the countdown";
     EXPECT_FALSE(objects().startingGamePanel->activeSelf());
     EXPECT_TRUE(objects().topPanel->activeSelf());
 
@@ -375,7 +376,8 @@ TEST_F(LobbyTest, EveryWaitForATournamentHasAWayBackToTheMenu) {
         const char* notice;
     };
     for (const Refusal& r : {Refusal{"AlreadyJoined", "Already you joined!  Only one tournament allowed at a time."},
-                             Refusal{"NoOtherPlayer", "No Opponent Players"}}) {
+                             Refusal{"NoOtherPlayer", "No Opponent Players"},
+                             Refusal{"EntriesClosed", "Entries for this start have closed: join the next one"}}) {
         SCOPED_TRACE(r.event);
         ASSERT_TRUE(PressPlay(0));
         ASSERT_TRUE(objects().stayPanel->activeSelf());

@@ -17,8 +17,9 @@ constexpr const char* kInboundEvents[] = {
     "connectMonogo", "ReButtonEnable", "AlreadyJoined", "NoOtherPlayer", "RegisterAvailable", "OneDeviceOnly",
     "ApkVersion", "Played", "GetNotifications", "NotificationsAlarm", "GetHistory",
     "FairCommit", "FairReveal",  // the additions of the fair dice
+    "EntriesClosed",             // the lobby's refusal of a join after entries closed
 };
-static_assert(std::size(kInboundEvents) == 50);
+static_assert(std::size(kInboundEvents) == 51);
 
 class EventsTest : public LudoFixture {
 protected:

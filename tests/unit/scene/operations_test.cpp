@@ -74,10 +74,20 @@ TEST_F(OperationsTest, SoundPlayPicksTheEffectByNumber) {
     EXPECT_TRUE(fake.audio.plays.empty());
 }
 
-TEST_F(OperationsTest, UpdateButtonOpensTheUpdateAddress) {
+// An Android package is nothing this program can install: the button says there is nothing to
+// update. Another address is a download page and opens.
+TEST_F(OperationsTest, UpdateButtonOpensAnUpdatePageButNoAndroidPackage) {
     ASSERT_TRUE(Press("settingsBtn"));
     ASSERT_TRUE(Press("updateBtn"));
-    EXPECT_EQ(fake.urls.opened, (std::vector<std::string>{settings.addresses.apk_url}));
+    EXPECT_TRUE(fake.urls.opened.empty()) << "the built-in address names an .apk";
+    EXPECT_TRUE(objects().alreadyJoinedPanel->activeSelf());
+    EXPECT_EQ(objects().lobbyInfoTxt->text, "You have the newest version");
+
+    settings.addresses.apk_url = "https://example.test/download";
+    Make().Start();
+    ASSERT_TRUE(Press("settingsBtn"));
+    ASSERT_TRUE(Press("updateBtn"));
+    EXPECT_EQ(fake.urls.opened, (std::vector<std::string>{"https://example.test/download"}));
 }
 
 TEST_F(OperationsTest, CloseSocketEndsTheLink) {

@@ -239,21 +239,23 @@ TEST_F(WalletServerTest, PayoutDetailsAreCheckedPerTagAndAnsweredWithWhatIsStore
         const char* tag;
         const char* typed;
         const char* stored;  // what the answer's pStr carries afterwards
+        bool refused;        // the answer says the typed value did not take
     } cases[] = {
-        {"ANameEdit", "  Asha Rao ", "Asha Rao"},
-        {"ANameEdit", "<script>", "Asha Rao"},
-        {"ANameEdit", "आशा राव", "आशा राव"},
-        {"AccNumEdit", "00012345678", "00012345678"},
-        {"AccNumEdit", "1234", "00012345678"},
-        {"AccNumEdit", "12345678901234567890", "00012345678"},
-        {"IfscEdit", "sbin0001234", "SBIN0001234"},
-        {"IfscEdit", "SBIN1001234", "SBIN0001234"},
-        {"UpiEdit", "asha.rao@okbank", "asha.rao@okbank"},
-        {"UpiEdit", "asha@ok bank", "asha.rao@okbank"},
-        {"UpiEdit", "@okbank", "asha.rao@okbank"},
-        {"UpiEdit", "asha'--@okbank", "asha.rao@okbank"},
-        {"PaytmEdit", "9876500001", "9876500001"},
-        {"PaytmEdit", "98765", "9876500001"},
+        {"ANameEdit", "  Asha Rao ", "Asha Rao", false},
+        {"ANameEdit", "<script>", "Asha Rao", true},
+        {"ANameEdit", "आशा राव", "आशा राव", false},
+        {"AccNumEdit", "00012345678", "00012345678", false},
+        {"AccNumEdit", "1234", "00012345678", true},
+        {"AccNumEdit", "12345678901234567890", "00012345678", true},
+        {"IfscEdit", "sbin0001234", "SBIN0001234", false},
+        {"IfscEdit", "SBIN1001234", "SBIN0001234", true},
+        {"UpiEdit", "asha.rao@okbank", "asha.rao@okbank", false},
+        {"UpiEdit", "asha@ok bank", "asha.rao@okbank", true},
+        {"UpiEdit", "@okbank", "asha.rao@okbank", true},
+        {"UpiEdit", "asha'--@okbank", "asha.rao@okbank", true},
+        {"PaytmEdit", "9876500001", "9876500001", false},
+        {"PaytmEdit", "98765", "9876500001", true},
+        {"PaytmEdit", "98765abcde", "9876500001", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " " + c.typed);
@@ -263,6 +265,7 @@ TEST_F(WalletServerTest, PayoutDetailsAreCheckedPerTagAndAnsweredWithWhatIsStore
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->String("edit"), c.tag);
         EXPECT_EQ(answer->String("pStr"), c.stored);
+        EXPECT_EQ(answer->String("refused"), c.refused ? "yes" : "");
     }
     const auto a = Account(kMobile);
     EXPECT_EQ(a.accountHolderName, "आशा राव");
