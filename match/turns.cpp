@@ -60,6 +60,18 @@ void Turns::ClearSelectable() {
     heroRotateChe4 = {};
 }
 
+namespace {
+
+// The token a circle's name stands for, "heroRotateCircle[2]" → 2; -1 for any other name.
+int CircleIndex(std::string_view name) {
+    constexpr std::string_view kPrefix = "heroRotateCircle[";
+    if (name.size() != kPrefix.size() + 2 || !name.starts_with(kPrefix) || name.back() != ']') return -1;
+    const int index = name[kPrefix.size()] - '0';
+    return index >= 0 && index < kTokens ? index : -1;
+}
+
+}  // namespace
+
 Turns::Flags* Turns::FlagsOf(int seat) {
     switch (seat) {
         case 0: return &heroRotateChe;
@@ -82,6 +94,10 @@ void Turns::ClickDiceSelect() {
     if (!selectDiceAnimateChe) return;
     const std::string_view name = ctx_.events.selectedName();
     int chosen = 0;  // 1 to 4 as the server counts tokens
+    // A circle stands for the player's own token under it.
+    if (const int circled = CircleIndex(name); circled >= 0) {
+        if (const Flags* flags = FlagsOf(ctx_.state.you); flags && (*flags)[circled]) chosen = circled + 1;
+    }
     for (int seat = 0; seat < kSeats && !chosen; ++seat) {
         const std::string_view prefix = kTokenNamePrefix[seat];
         if (name.size() != prefix.size() + 1 || !name.starts_with(prefix)) continue;

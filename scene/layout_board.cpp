@@ -21,6 +21,7 @@ namespace {
 
 constexpr float kCell = 35;  // the board is 15 cells of 35 units
 constexpr float kBoardSide = 15 * kCell;
+constexpr float kTapTarget = 48;  // a token's circle, the whole of which takes the tap
 
 struct GridCell {
     float col, row;  // 0 to 14, row 0 at the bottom
@@ -112,9 +113,11 @@ void BuildBoardItself(Scene& scene, GameObject& screen, LudoScene& s) {
     middle.Get<Image>()->sprite = BoardCentre();
     BuildCells(board, s);
 
-    // The circles lie under the tokens so that a tap on a circled token reaches the token.
+    // The circles lie under the tokens so that a tap on a circled token reaches the token; a tap
+    // on the rest of the circle chooses the token it circles. A finger's width across, at least.
     for (int token = 0; token < kTokens; ++token) {
-        GameObject& circle = Box(board, Indexed("heroRotateCircle", token), {0, 0}, {40, 40}, palette::kHighlight);
+        GameObject& circle = ButtonBox(scene, board, Indexed("heroRotateCircle", token), {0, 0}, {kTapTarget, kTapTarget},
+                                       palette::kHighlight, {}, "ClickDiceSelect");
         circle.Get<Image>()->sprite = Ring();
         circle.Get<Image>()->color = {1, 1, 0.55f, 1};
         circle.Add<Animator>();

@@ -2,7 +2,7 @@
 // a turn, a token drawn in its seat's colour on its cell, the centre's home triangles and the
 // yards' spots in their seats' colours, the avatars round in their frames, the turn bar's ring
 // filled to the share its time gives, and a click on the local dice button sending the roll
-// request.
+// request; a click anywhere in a circled token's ring choosing that token.
 
 #include <cmath>
 #include <memory>
@@ -108,6 +108,27 @@ TEST_F(BoardOnScreen, ATurnedBoardMidMatch) {
     Poll();
     EXPECT_EQ(CountSent("CLICK"), 1);
     EXPECT_EQ(wire->sent.back(), R"(2["CLICK"])");
+}
+
+// A slow hand lands beside the token: anywhere inside its circle, a finger's width across,
+// chooses it.
+TEST_F(BoardOnScreen, AClickAnywhereInATokensCircleChoosesIt) {
+    Seat(2, 4);
+    Send("DiceArranged", vd::test::Json("seat", 2, "score", "10", "value1", 0, "value2", 10, "value3", 0, "value4", 0));
+    Send("StartPlay", vd::test::Json("currPlay", 2));
+    Send("CLICKOUT", vd::test::Json("currPlay", 2, "diceRValue", 3, "value1", -1, "value2", 10, "value3", -1, "value4", -1));
+    GameObject& circle = *objects().heroRotateCircle[1];
+    ASSERT_TRUE(circle.activeSelf()) << "the token that can move is circled";
+    EXPECT_GE(circle.size().x, 48);
+    const Vec2 token = TokenOf(2, 1).position();
+    ASSERT_TRUE(vd::test::Near(circle.position(), token));
+
+    wire->Clear();
+    window->Draw(ludo->root());
+    ClickScene(token + Vec2{0, -19});  // off the token, inside its circle
+    Poll();
+    ASSERT_EQ(CountSent("SelectDice"), 1);
+    EXPECT_EQ(LastSent("SelectDice")->String("select_dice"), "2");
 }
 
 }  // namespace
