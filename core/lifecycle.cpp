@@ -128,7 +128,7 @@ void Lifecycle::ClickSoundSideSettings() {
 void Lifecycle::ClickUpdate() {
     const std::string& address = ctx_.settings.addresses.apk_url;
     if (address.empty() || address.ends_with(".apk")) return ShowShortNotice(ctx_, "You have the newest version");
-    ctx_.services().urls.OpenURL(address);
+    OpenAddress(ctx_, address);
 }
 
 void Lifecycle::barChange(float healthValue) {

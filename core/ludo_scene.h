@@ -240,6 +240,8 @@ struct LudoScene {
     // Notices over every screen: the two-second notice (core/short_notice.h) and the phone's
     // text-message notice of the local server's SMS stand-in.
     GameObject* alreadyJoinedPanel = nullptr;
+    GameObject* addressNotice = nullptr;  // an address no program here opened, with a Copy button
+    Ref<Text> addressNoticeTxt;
     Ref<Text> lobbyInfoTxt;
     GameObject* smsNotice = nullptr;
     Ref<Text> smsNoticeTxt;

@@ -11,6 +11,12 @@ void ShowShortNotice(const LudoContext& ctx, std::string text) {
     ctx.sequencer.Start(&panel, alreadyJoinedPanelFunc(panel, ctx.time()));
 }
 
+void OpenAddress(const LudoContext& ctx, const std::string& url) {
+    if (ctx.services().urls.OpenURL(url) || !ctx.scene.addressNotice) return;
+    ctx.scene.addressNoticeTxt->text = url;
+    ctx.scene.addressNotice->SetActive(true);
+}
+
 Sequence alreadyJoinedPanelFunc(GameObject& panel, const FrameTime& time) {
     float shown = 0;
     while (shown < 1) {

@@ -18,7 +18,8 @@ namespace vd {
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
-    virtual void OpenURL(std::string_view url) = 0;
+    // Whether a program took the address (false: nothing here opens addresses).
+    virtual bool OpenURL(std::string_view url) = 0;
 };
 
 // The outcome names the share sheet reports.

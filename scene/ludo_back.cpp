@@ -47,6 +47,7 @@ void ListBackButtonPanels(const LudoScene& s, BackButton& back) {
         {&LudoScene::otpPanel, "ClickMobileChangeNumber"},
         {&LudoScene::registerPanel, "ClickRegisterCancel"},
         {&LudoScene::alertPanel, "OkAlreadyRegister"},
+        {&LudoScene::addressNotice, "CloseAddressNotice"},
     };
     for (const auto& row : rows)
         if (GameObject* panel = s.*row.panel) {

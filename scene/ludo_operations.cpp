@@ -127,6 +127,8 @@ void LudoManager::RegisterOperations() {
     ops.Add("refund", [this] { sharing.refund(); });
     ops.Add("aboutUs", [this] { sharing.aboutUs(); });
     ops.Add("aboutUsBack", [this] { sharing.aboutUsBack(); });
+    ops.Add("CopyAddress", [this] { sharing.CopyAddress(); });
+    ops.Add("CloseAddressNotice", [this] { sharing.CloseAddressNotice(); });
     ops.Add("ClickRecentMatches", [this] { recentMatches.ClickRecentMatches(); });
     ops.Add("ClickRecentClose", [this] { recentMatches.ClickRecentClose(); });
     ops.Add("ClickRecentReplay", [this] { recentMatches.ClickRecentReplay(); });

@@ -4,6 +4,7 @@
 
 #include "core/format.h"
 #include "core/ludo_values.h"
+#include "core/short_notice.h"
 #include "engine/log.h"
 
 namespace vd {
@@ -113,12 +114,15 @@ void Sharing::WhatsAppMe(std::string_view text) {
     url += PercentEncode("(+91)" + ctx_.settings.account.support_phone);
     url += "&text=";
     url += PercentEncode(text);
-    ctx_.services().urls.OpenURL(url);
+    OpenAddress(ctx_, url);
 }
 
-void Sharing::termsAndCondiction() { ctx_.services().urls.OpenURL(ctx_.settings.addresses.terms_url); }
-void Sharing::privacyPolicy() { ctx_.services().urls.OpenURL(ctx_.settings.addresses.privacy_url); }
-void Sharing::refund() { ctx_.services().urls.OpenURL(ctx_.settings.addresses.refund_url); }
+void Sharing::termsAndCondiction() { OpenAddress(ctx_, ctx_.settings.addresses.terms_url); }
+void Sharing::privacyPolicy() { OpenAddress(ctx_, ctx_.settings.addresses.privacy_url); }
+void Sharing::refund() { OpenAddress(ctx_, ctx_.settings.addresses.refund_url); }
+
+void Sharing::CopyAddress() { CopyToClipboard(ctx_.scene.addressNoticeTxt->text); }
+void Sharing::CloseAddressNotice() { ctx_.scene.addressNotice->SetActive(false); }
 
 void Sharing::aboutUs() { ctx_.scene.aboutUsPanel->SetActive(true); }
 void Sharing::aboutUsBack() { ctx_.scene.aboutUsPanel->SetActive(false); }

@@ -45,6 +45,9 @@ public:
     void termsAndCondiction();
     void privacyPolicy();
     void refund();
+    // The notice of an address nothing opened: its Copy and Close buttons.
+    void CopyAddress();
+    void CloseAddressNotice();
     void aboutUs();
     void aboutUsBack();
 

@@ -77,7 +77,7 @@ void Wallet::addMoney() {
         return;
     }
     const LudoValues& player = LudoValues::instance();
-    ctx_.services().urls.OpenURL(PaymentAddress(site, player.email, *amount, player.mobile));
+    OpenAddress(ctx_, PaymentAddress(site, player.email, *amount, player.mobile));
 }
 
 void Wallet::ClickBackInApp() {

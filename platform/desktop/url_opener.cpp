@@ -72,19 +72,22 @@ std::vector<std::vector<std::string>> DesktopUrlOpener::Commands(std::string_vie
     return commands;
 }
 
-void DesktopUrlOpener::OpenURL(std::string_view url) {
+bool DesktopUrlOpener::OpenURL(std::string_view url) {
     if (Scheme(url).empty()) {
         log::Warn("open url: not an address with a scheme, not opened");
-        return;
+        return false;
     }
     for (const auto& argv : Commands(browser_, url)) {
         if (auto pid = Spawn(argv)) {
             ReapInBackground(*pid);
             log::Info("open url: " + UrlForLog(url) + " with " + argv[0]);
-            return;
+            return true;
         }
     }
-    log::Warn("open url: no program could open " + UrlForLog(url));
+    // Whole, as the player sees it on screen: the game's addresses carry no secret (the payment
+    // page's token lives in the page, not in its address).
+    log::Warn("open url: no program could open " + std::string(url));
+    return false;
 }
 
 std::string UrlForLog(std::string_view url) {

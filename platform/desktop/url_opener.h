@@ -19,7 +19,7 @@ class DesktopUrlOpener final : public UrlOpener {
 public:
     DesktopUrlOpener();                      // reads BROWSER
     explicit DesktopUrlOpener(std::string browser);
-    void OpenURL(std::string_view url) override;
+    bool OpenURL(std::string_view url) override;
 
     // The argument vectors to try for `url`, in order (BROWSER's, then xdg-open's).
     static std::vector<std::vector<std::string>> Commands(std::string_view browser,

@@ -19,7 +19,11 @@ namespace vd::test {
 
 class RecordingUrlOpener final : public UrlOpener {
 public:
-    void OpenURL(std::string_view url) override { opened.emplace_back(url); }
+    bool OpenURL(std::string_view url) override {
+        opened.emplace_back(url);
+        return opens;
+    }
+    bool opens = true;  // false: as a desktop with no browser
     std::vector<std::string> opened;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -76,6 +77,22 @@ TEST(DesktopUrlOpener, CommandThatCannotStartFallsThroughToTheNext) {
     DesktopUrlOpener("/nonexistent/browser %s:" + browser.script.string()).OpenURL(kUrl);
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(browser.out); }));
     EXPECT_EQ(browser.Arguments(), std::vector<std::string>{kUrl});
+}
+
+// With no program at all (no BROWSER entry starts, no xdg-open), the caller hears so and the
+// log keeps the address whole, for the player to copy it from there too.
+TEST(DesktopUrlOpener, NoProgramToOpenAnAddressIsReportedWithTheWholeAddress) {
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path ? path : "";
+    setenv("PATH", "/nonexistent", 1);
+    std::vector<std::string> lines;
+    log::SetCapture([&](std::string_view, std::string_view line) { lines.emplace_back(line); });
+    const bool opened = DesktopUrlOpener("/nonexistent/browser").OpenURL("http://127.0.0.1:3000/terms?x=1");
+    log::SetCapture(nullptr);
+    setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_FALSE(opened);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("http://127.0.0.1:3000/terms?x=1"), std::string::npos) << lines.back();
 }
 
 TEST(DesktopUrlOpener, OnlyAddressesWithASchemeAreOpened) {

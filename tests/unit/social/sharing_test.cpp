@@ -159,6 +159,43 @@ TEST_F(SharingTest, LinksOpenTheirAddressesWithEncodedQueries) {
                                     "https://api.whatsapp.com/send?phone=%28%2B91%29900%26text%3Dspam&text="});
 }
 
+// Without a browser every address the game opens shows whole in a notice that copies it: the
+// payment page, the receipt and support chats, the legal pages.
+TEST_F(SharingTest, AnAddressNothingOpensShowsInANoticeThatCopiesIt) {
+    fake.urls.opens = false;
+    settings.addresses.domain_url = "127.0.0.1:3000";
+    LudoValues::instance().email = "9876543210@vandoro.test";
+    Make().Start();
+    objects().loginScreen->SetActive(false);
+    LudoScene& s = objects();
+    const struct {
+        const char* op;
+        const char* start;  // how the address shown begins
+    } cases[] = {
+        {"termsAndCondiction", "https://example.test/terms"},
+        {"ClickWhatsMe", "https://api.whatsapp.com/send?phone="},
+        {"addMoney", "http://127.0.0.1:3000/payments?email=9876543210%40vandoro.test&amount=100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.op);
+        s.addressNotice->SetActive(false);
+        s.moneyInput->text = "100";
+        Run(c.op);
+        ASSERT_TRUE(s.addressNotice->activeSelf());
+        EXPECT_TRUE(s.addressNoticeTxt->text.starts_with(c.start)) << s.addressNoticeTxt->text;
+        EXPECT_EQ(s.addressNoticeTxt->text, fake.urls.opened.back()) << "the whole address";
+    }
+    ASSERT_TRUE(ludo->events().Press(*s.addressNotice->FindDescendant("addressCopyBtn")));
+    ASSERT_FALSE(fake.clipboard.copies.empty());
+    EXPECT_EQ(fake.clipboard.copies.back(), fake.urls.opened.back());
+    EXPECT_EQ(ludo->backButton().Press(ludo->root(), ludo->operations()), BackButton::Result::Ran);
+    EXPECT_FALSE(s.addressNotice->activeSelf()) << "the back button closes it";
+
+    fake.urls.opens = true;  // with a browser nothing shows
+    Run("termsAndCondiction");
+    EXPECT_FALSE(s.addressNotice->activeSelf());
+}
+
 TEST_F(SharingTest, AboutPanelOpensAndClosesAndOffersTheLegalPages) {
     LudoScene& s = objects();
     ASSERT_TRUE(ludo->events().Press(*s.GameModeObj->FindDescendant("aboutBtn")));
