@@ -93,7 +93,7 @@ void Avatar::ShowPicked(const std::string& path, int maxSize) {
     FitInside(*ctx_.scene.editRawImage.object, *picture, kEditPhotoSide);
     FitInside(*ctx_.scene.display.object, *picture, kDisplaySide);
     auto sprite = std::make_shared<Sprite>();
-    sprite->name = "picked";
+    sprite->name = std::string(kPickedSprite);
     sprite->picture = std::move(picture);
     ctx_.scene.editRawImage->sprite = sprite;
     ctx_.scene.display->sprite = std::move(sprite);

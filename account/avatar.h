@@ -9,11 +9,15 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/avatar_read.h"
 #include "core/ludo_context.h"
 
 namespace vd {
+
+// The name of the sprite a picked or taken picture is shown with; the crop cuts from it alone.
+inline constexpr std::string_view kPickedSprite = "picked";
 
 class Avatar {
 public:

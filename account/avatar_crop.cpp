@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "account/avatar.h"
+#include "core/short_notice.h"
 #include "engine/base64.h"
 #include "engine/log.h"
 
@@ -23,11 +25,19 @@ float ReadRatio(std::string_view text) {
 
 AvatarCropScreen::~AvatarCropScreen() { ctx_.sequencer.StopAll(this); }
 
+// Cut from the picture itself: a capture of the screen also held the edit screen's controls and
+// whatever was drawn over the photo.
 void AvatarCropScreen::Crop() {
-    // A second press before the screen is read would open the cropper twice.
-    if (ctx_.services().cropper.IsOpen() || capturing_) return;
-    capturing_ = true;
-    ctx_.sequencer.Start(this, TakeScreenshotAndCrop());
+    if (ctx_.services().cropper.IsOpen()) return;
+    const SpriteRef& shown = ctx_.scene.editRawImage->sprite;
+    if (!shown || shown->name != kPickedSprite || !shown->picture) {
+        ShowShortNotice(ctx_, "Choose a picture first");
+        return;
+    }
+    ctx_.services().cropper.Open(std::make_shared<Picture>(*shown->picture), ReadSettings(),
+                                 [this, alive = std::weak_ptr<int>(alive_)](std::shared_ptr<const Picture> cropped) {
+                                     if (alive.lock()) OnCropped(std::move(cropped));
+                                 });
 }
 
 CropSettings AvatarCropScreen::ReadSettings() const {
@@ -38,24 +48,6 @@ CropSettings AvatarCropScreen::ReadSettings() const {
     settings.minAspectRatio = ReadRatio(s.minAspectRatioInput->text);
     settings.maxAspectRatio = ReadRatio(s.maxAspectRatioInput->text);
     return settings;
-}
-
-Sequence AvatarCropScreen::TakeScreenshotAndCrop() {
-    // The screen is read once the frame is drawn, showing the edit-photo screen with the photo.
-    co_await EndOfFrame{};
-    capturing_ = false;
-    const CropSettings settings = ReadSettings();
-    std::shared_ptr<Picture> screenshot = ctx_.services().screenCapture.CaptureScreen();
-    if (!screenshot) {
-        log::Warn("crop: the screen cannot be read");
-        co_return;
-    }
-    // 24-bit colour: the screenshot has no transparency of its own.
-    for (std::size_t i = 3; i < screenshot->rgba.size(); i += 4) screenshot->rgba[i] = 255;
-    ctx_.services().cropper.Open(std::move(screenshot), settings,
-                                 [this, alive = std::weak_ptr<int>(alive_)](std::shared_ptr<const Picture> cropped) {
-                                     if (alive.lock()) OnCropped(std::move(cropped));
-                                 });
 }
 
 std::shared_ptr<Picture> AvatarCropScreen::duplicateTexture(const Picture& source) {

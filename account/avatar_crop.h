@@ -1,8 +1,8 @@
 #pragma once
-// The crop screen of the edit-photo screen. Crop takes a picture of the whole screen at the end
-// of the frame (the edit-photo screen showing the photo), hands it to the device's cropper with
-// the settings of the screen's four inputs, and stores what the player cut out as the new
-// avatar: PNG, then Base64, into "AvatarTex". It tells the Ludo scene's controller only through
+// The crop screen of the edit-photo screen. Crop hands the picture the player chose (a copy of
+// it, nothing of the screen around it) to the device's cropper with the settings of the
+// screen's four inputs, and stores what the player cut out as the new avatar: PNG, then Base64,
+// into "AvatarTex". With no picture chosen it says so and opens nothing. It tells the Ludo scene's controller only through
 // "AvatarClick" ("crop" or "cancel"), which the frame loop picks up (Avatar::HandOver).
 
 #include <memory>
@@ -27,12 +27,10 @@ public:
     static std::shared_ptr<Picture> duplicateTexture(const Picture& source);
 
 private:
-    Sequence TakeScreenshotAndCrop();
     CropSettings ReadSettings() const;
     void OnCropped(std::shared_ptr<const Picture> cropped);
 
     LudoContext& ctx_;
-    bool capturing_ = false;  // a crop waits for the end of the frame
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // weakly held by the cropper's answer
 };
 

@@ -66,31 +66,38 @@ TEST_F(AvatarTest, AnUnloadablePictureIsLoggedAndABackOutChangesNothing) {
     EXPECT_EQ(objects().display->sprite, shown);
 }
 
+// The crop cuts from the chosen picture, never from a capture of the screen; with no picture
+// chosen it opens nothing and says so.
 TEST_F(AvatarTest, CropStoresThePngAsBase64AndTheNextFrameShowsItEverywhere) {
-    const Picture screen = Gradient(54, 96);
-    fake.screenCapture.screen = std::make_shared<Picture>(screen);
+    fake.screenCapture.screen = std::make_shared<Picture>(SolidPicture(54, 96, 1, 1, 1));
     objects().cameraScreenPanel->SetActive(true);
     objects().editPhotoPanel->SetActive(true);
+    Run("Crop");
+    Frame();
+    EXPECT_TRUE(fake.cropper.requests.empty()) << "no picture chosen: nothing to crop";
+    EXPECT_EQ(objects().lobbyInfoTxt->text, "Choose a picture first");
+
+    const Picture picked = Gradient(54, 96);
+    fake.images.files["/pics/me.png"] = picked;
+    Run("PickImage");
+    ASSERT_TRUE(fake.gallery.Resolve("/pics/me.png"));
     objects().ovalSelectionInput->Set(true);
     objects().minAspectRatioInput->text = "0.5";
     objects().maxAspectRatioInput->text = "two";
 
     Run("Crop");
-    EXPECT_EQ(fake.screenCapture.captures, 0) << "the screen is read at the end of the frame";
-    Run("Crop");  // a second press before then opens nothing more
-    Frame();
     ASSERT_EQ(fake.cropper.requests.size(), 1u);
     const auto& request = fake.cropper.requests[0];
     EXPECT_TRUE(request.settings.ovalSelection);
     EXPECT_FALSE(request.settings.autoZoom);
     EXPECT_FLOAT_EQ(request.settings.minAspectRatio, 0.5f);
     EXPECT_FLOAT_EQ(request.settings.maxAspectRatio, 0) << "a text that is not a number counts as 0";
-    ASSERT_EQ(request.image->width, 54);
-    EXPECT_EQ(request.image->rgba[3], 255) << "the screenshot is opaque";
+    EXPECT_EQ(request.image->rgba, picked.rgba) << "the picture itself";
+    EXPECT_EQ(fake.screenCapture.captures, 0) << "the screen is never read";
     Run("Crop");
     EXPECT_EQ(fake.cropper.requests.size(), 1u) << "nothing while the cropper is open";
 
-    // The player cuts a 20 x 10 region out of the screenshot.
+    // The player cuts a 20 x 10 region out of the picture.
     Picture cut = Gradient(20, 10);
     ASSERT_TRUE(fake.cropper.Resolve(std::make_shared<Picture>(cut)));
     EXPECT_EQ(prefs.GetString("AvatarClick"), "crop");
@@ -120,13 +127,14 @@ TEST_F(AvatarTest, CropStoresThePngAsBase64AndTheNextFrameShowsItEverywhere) {
 TEST_F(AvatarTest, CancellingTheCropKeepsThePreviousAvatar) {
     const std::string old = Stored(SolidPicture(4, 4, 9, 9, 9));
     prefs.SetString("AvatarTex", old);
-    fake.screenCapture.screen = std::make_shared<Picture>(SolidPicture(54, 96, 1, 1, 1));
+    fake.images.files["/pics/me.png"] = SolidPicture(54, 96, 1, 1, 1);
+    Run("PickImage");
+    ASSERT_TRUE(fake.gallery.Resolve("/pics/me.png"));
     objects().cameraScreenPanel->SetActive(true);
     objects().editPhotoPanel->SetActive(true);
     objects().croppedImageHolder.SetActive(true);
     objects().croppedImageSize.SetActive(true);
     Run("Crop");
-    Frame();
     ASSERT_TRUE(fake.cropper.Resolve(nullptr));
     EXPECT_EQ(prefs.GetString("AvatarClick"), "cancel");
     EXPECT_FALSE(objects().croppedImageHolder.activeSelf());
