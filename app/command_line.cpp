@@ -24,7 +24,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
     auto* quit = app.add_option("--quit-after", quitAfter, "end after this many seconds of real time")
                      ->type_name("SECONDS")
                      ->check(CLI::NonNegativeNumber);
-    app.add_flag("--autoplay", line.autoplay,
+    auto* autoplay = app.add_flag("--autoplay", line.autoplay,
                                   "play by itself: sign in, quick play, roll, move, and again after each match (with --script, "
                                   "the script finds the tables)");
     app.add_option("--phone", line.phone, "the ten-digit mobile number --autoplay signs in with (with --autoplay only)")
