@@ -19,10 +19,6 @@ namespace palette = layout::palette;
 
 using BoardOnScreen = MatchOnScreen;
 
-bool IsColour(Rgba px, Color c) {
-    return std::abs(px.r - c.r * 255) < 14 && std::abs(px.g - c.g * 255) < 14 && std::abs(px.b - c.b * 255) < 14;
-}
-
 // The seat whose colour a pixel is nearest to: shading may darken a seat's colour, never turn
 // it into another's.
 int NearestSeat(Rgba px) {

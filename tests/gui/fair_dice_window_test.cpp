@@ -17,21 +17,6 @@ namespace {
 using namespace gui;
 namespace palette = layout::palette;
 
-bool IsColour(Rgba px, Color c) {
-    return std::abs(px.r - c.r * 255) < 14 && std::abs(px.g - c.g * 255) < 14 && std::abs(px.b - c.b * 255) < 14;
-}
-
-int InkIn(const Picture& shot, const GameObject& o, Color ground) {
-    const Vec2 c = o.position(), half = o.size() * 0.5f;
-    int ink = 0;
-    for (float y = c.y - half.y + 1; y < c.y + half.y - 1; ++y)
-        for (float x = c.x - half.x + 1; x < c.x + half.x - 1; ++x) {
-            const Rgba px = At(shot, {x, y});
-            ink += std::abs(px.r - ground.r * 255) + std::abs(px.g - ground.g * 255) + std::abs(px.b - ground.b * 255) > 90;
-        }
-    return ink;
-}
-
 class FairDiceOnScreen : public MatchOnScreen {
 protected:
     FairDiceOnScreen() { settings.matchRecords = (records.path() / "matches").string(); }

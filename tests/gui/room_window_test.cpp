@@ -16,10 +16,6 @@ namespace {
 using namespace gui;
 namespace palette = layout::palette;
 
-bool IsColour(Rgba px, Color c) {
-    return std::abs(px.r - c.r * 255) < 14 && std::abs(px.g - c.g * 255) < 14 && std::abs(px.b - c.b * 255) < 14;
-}
-
 // How many pixels of the box of `o` differ clearly from the pixel at its corner: ink drawn.
 int InkIn(const Picture& shot, const GameObject& o) {
     const Vec2 c = o.position(), half = o.size() * 0.5f;

@@ -30,10 +30,6 @@ protected:
     }
 };
 
-bool IsColour(Rgba px, Color c) {
-    return std::abs(px.r - c.r * 255) < 14 && std::abs(px.g - c.g * 255) < 14 && std::abs(px.b - c.b * 255) < 14;
-}
-
 TEST_F(InboxOnScreen, TheBellBlinksInItsTwoColoursAndTheRowsOpenTheirMessages) {
     namespace palette = layout::palette;
     const Vec2 bell = objects().notifyButton.object->position();

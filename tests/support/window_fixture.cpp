@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,21 @@ Rgba At(const Picture& p, Vec2 scene) {
     const Vec2 c = CanvasFromScene(scene);
     const auto* px = &p.rgba[(std::size_t(c.y) * std::size_t(p.width) + std::size_t(c.x)) * 4];
     return {px[0], px[1], px[2], px[3]};
+}
+
+bool IsColour(Rgba px, Color c) {
+    return std::abs(px.r - c.r * 255) < 14 && std::abs(px.g - c.g * 255) < 14 && std::abs(px.b - c.b * 255) < 14;
+}
+
+int InkIn(const Picture& shot, const GameObject& o, Color ground) {
+    const Vec2 c = o.position(), half = o.size() * 0.5f;
+    int ink = 0;
+    for (float y = c.y - half.y + 1; y < c.y + half.y - 1; ++y)
+        for (float x = c.x - half.x + 1; x < c.x + half.x - 1; ++x) {
+            const Rgba px = At(shot, {x, y});
+            ink += std::abs(px.r - ground.r * 255) + std::abs(px.g - ground.g * 255) + std::abs(px.b - ground.b * 255) > 90;
+        }
+    return ink;
 }
 
 void Click(int x, int y) {

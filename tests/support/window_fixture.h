@@ -26,6 +26,10 @@ struct Rgba {
 
 // The pixel of a captured canvas at a point in scene units.
 Rgba At(const Picture& p, Vec2 scene);
+// Whether a pixel shows colour `c`, within what the display's rounding leaves.
+bool IsColour(Rgba px, Color c);
+// How many pixels of the box of `o` (in scene units) differ clearly from `ground`: ink drawn.
+int InkIn(const Picture& shot, const GameObject& o, Color ground);
 
 // A left click at canvas pixel (x, y), and any event, as the next PollEvents will see them.
 void Click(int x, int y);
