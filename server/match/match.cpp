@@ -49,9 +49,10 @@ void Match::Start() {
 
 void Match::OnRoomAnswer(ConnectionId from, std::string_view email, std::string_view avatar) {
     const int s = SeatOf(from);
-    if (s < 0 || phase_ != Phase::Seating) return Refuse(from, "PlayerJoin", "no seating under way");
+    if (s < 0 || phase_ == Phase::Over) return Refuse(from, "PlayerJoin", "no seating under way");
     MatchSeat& seat = seats_[s];
     if (email != seat.email) return Refuse(from, "PlayerJoin", "another account's key");
+    if (phase_ != Phase::Seating) return JoinLate(s, from);
     seat.answered = true;
     // The client's own picture, unless the account brought one to the table.
     if (seat.avatar.empty()) seat.avatar = std::string(avatar);
@@ -59,6 +60,20 @@ void Match::OnRoomAnswer(ConnectionId from, std::string_view email, std::string_
         return m.bot || !m.connection || m.out || m.answered;
     });
     if (everyone) Seat();
+}
+
+// The table was seated without this client: it has seen the board since, and now it is at it.
+// The picture stays as the others were shown it.
+void Match::JoinLate(int s, ConnectionId from) {
+    MatchSeat& seat = seats_[s];
+    if (seat.answered) return Refuse(from, "PlayerJoin", "already at the table");
+    seat.answered = true;
+    vd::log::Info("match " + id_ + ": seat " + std::to_string(s) + " joined the table late");
+    // Its own turn, partly run out while it could not play, starts again in full.
+    if (s == current_ && (phase_ == Phase::Roll || phase_ == Phase::Choose)) {
+        NewStep();
+        Arm(std::chrono::seconds(settings_.turnSeconds), &Match::Skip);
+    }
 }
 
 void Match::Seat() {
@@ -214,10 +229,14 @@ void Match::Skip() {
     NewStep();
     phase_ = Phase::Moving;
     MatchSeat& seat = seats_[current_];
-    ++seat.skips;
+    // A connected client that has not reached the board yet could not have played the turn.
+    const bool counts = seat.bot || seat.answered || !seat.connection;
+    if (counts) ++seat.skips;
     if (!rolled_) die_ = NextDie();
-    vd::log::Info("match " + id_ + ": seat " + std::to_string(current_) + " skipped (" + std::to_string(seat.skips) +
-                  " of " + std::to_string(settings_.skipsOut) + ")");
+    vd::log::Info("match " + id_ + ": seat " + std::to_string(current_) + " skipped (" +
+                  (counts ? std::to_string(seat.skips) + " of " + std::to_string(settings_.skipsOut)
+                          : std::string("not counted: not at the table yet")) +
+                  ")");
     Send("CLICKOUT", wire::ClickOut(current_, die_, PlacesOf(current_), true, SkipsLeft(current_)));
     CloseMove();
     Arm(settings_.pacing.settle, &Match::AfterSkip);

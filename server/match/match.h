@@ -14,9 +14,12 @@
 //   "DiceHide" for tokens past the fourth on one cell, then "ReButtonEnable" (roll again) or
 //   "NextPlayer" and "StartPlay2". A turn not acted on within turn_seconds is skipped: a
 //   "CLICKOUT" with the skip notice, "SelectDiceEnd", and the next turn, or "PlayerEnd" once
-//   the seat has run out of skips. The end: "PlayerEnd" for the seats still in play, the
-//   prizes settled in one store transaction, "GameOverDetail" per seat best first, "GameOver",
-//   and "Updated_Cash" to every person paid.
+//   the seat has run out of skips. A person whose client is connected but has not answered
+//   "PlayerJoin" yet (the table was seated without it) is not at the board: its skipped turns
+//   are not counted, and its late "PlayerJoin" during its own turn starts that turn's clock
+//   again. The end: "PlayerEnd" for the seats still in play, the prizes settled in one store
+//   transaction, "GameOverDetail" per seat best first, "GameOver", and "Updated_Cash" to every
+//   person paid.
 //
 // The dice can be checked (match_dice.h): "FairCommit" goes to each person with
 // "RoomConnected", each person's client may answer "FairSeed" until the first roll, and
@@ -58,7 +61,7 @@ struct MatchSeat {
     // Why the seat went out, for the result screen: "skips" (its turns ran out), "left" (the
     // person left the table); empty while in play.
     std::string_view outReason;
-    bool answered = false;        // the person's client answered "RoomConnected"
+    bool answered = false;        // the person's client answered "RoomConnected", in time or late
 };
 
 struct MatchSetup {
@@ -113,6 +116,7 @@ private:
     void NewStep() { ++flow_; }
 
     void Seat();
+    void JoinLate(int seat, ConnectionId from);
     void Begin();
     void BeginTurn(int seat, bool first);
     void AwaitRoll();

@@ -290,6 +290,49 @@ TEST_F(MatchTest, TurnsNotTakenAreSkippedAndTheThirdSkipPutsThePlayerOut) {
     EXPECT_EQ(services_.cash["ben@v"], 3000);
 }
 
+TEST_F(MatchTest, ASeatJoinedLateIsNotPutOutByTheTurnsBeforeAndStartsItsTurnAfresh) {
+    MakePair();
+    match_->Start();
+    match_->OnRoomAnswer(kBen, "ben@v", "");
+    link_.Advance(settings_.pacing.answerWait);  // seated without Anna's answer
+    link_.Advance(settings_.pacing.startPause);
+    const auto skipsShown = [this] {
+        std::vector<std::string> left;
+        for (const auto& s : link_.Named(kBen, "CLICKOUT"))
+            if (Args(s.data).String("cEnableChe") == "yes") left.push_back(Args(s.data).String("skip"));
+        return left;
+    };
+    // More of Anna's turns run out than put a player out, before her client is at the board.
+    for (int round = 0; round < settings_.skipsOut + 1; ++round) {
+        ASSERT_EQ(match_->current(), 0);
+        link_.Advance(std::chrono::seconds(settings_.turnSeconds));
+        link_.Advance(settings_.pacing.settle);
+        // Ben moves three cells, and Anna's turn starts as his walk ends.
+        random_.dice.push_back(3);
+        match_->OnRoll(kBen);
+        match_->OnChoose(kBen, 1);
+        link_.Advance(3 * settings_.pacing.stepForward);
+    }
+    EXPECT_FALSE(match_->seat(0).out);
+    EXPECT_THAT(skipsShown(), ElementsAre("3", "3", "3", "3"));
+    EXPECT_TRUE(link_.Named(kBen, "PlayerEnd").empty());
+
+    // She joins most of the way into her own turn, and gets all of it again.
+    ASSERT_EQ(match_->current(), 0);
+    link_.Advance(std::chrono::seconds(settings_.turnSeconds) - 1s);
+    match_->OnRoomAnswer(kAnna, "anna@v", "");
+    link_.Advance(std::chrono::seconds(settings_.turnSeconds) - 1ms);
+    EXPECT_EQ(skipsShown().size(), 4u) << "her turn is still running";
+    random_.dice.push_back(4);
+    match_->OnRoll(kAnna);
+    EXPECT_EQ(link_.Named(kBen, "CLICK").size(), 5u) << "her roll is taken";
+    // From now on her turns count as anyone's.
+    link_.Advance(std::chrono::seconds(settings_.turnSeconds));
+    EXPECT_THAT(skipsShown(), ElementsAre("3", "3", "3", "3", "2"));
+    match_->OnRoomAnswer(kAnna, "anna@v", "");
+    EXPECT_TRUE(Logged("refused PlayerJoin from connection 1: already at the table"));
+}
+
 TEST_F(MatchTest, ATurnRolledButNotMovedIsSkippedToo) {
     MakePair();
     StartAndSeat();
