@@ -71,8 +71,9 @@ public:
         std::filesystem::create_directories(folder_ / "server");
         std::filesystem::create_directories(folder_ / "client");
         std::ofstream(folder_ / "server.toml") << kServerConfig;
+        // At debug the server logs each event received, which the test waits on.
         ChildProcess server({VANDORO_SERVER_BIN, "--port", "0", "--data-dir", (folder_ / "server").string(), "--config",
-                             (folder_ / "server.toml").string()},
+                             (folder_ / "server.toml").string(), "--log-level", "debug"},
                             folder_ / "server.out", folder_ / "server.err");
         const auto port = ListeningPort(server);
         if (!port) return Problem("the server did not start");
