@@ -106,6 +106,7 @@ TEST(ServerGame, TwoLinksOfOneAccountRacingToJoinPayTheEntryOnce) {
     TestObject join;
     join.tournamentID = "t2";  // ten rupees in the defaults
     join.email = first.email();
+    AwaitRoomBeforeTheNextStart(5 * 60, 5);  // clear of the seconds before a start, when entries close
     for (int round = 0; round < 3; ++round) {
         first.Emit("AddUserTournaments", join);
         second.Emit("AddUserTournaments", join);
