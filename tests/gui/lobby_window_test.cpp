@@ -22,26 +22,6 @@ protected:
     Vec2 WorldOf(GameObject& o) { return o.position(); }
     Vec2 PlayOf(int slot) { return Slot(slot).Find("play")->position(); }
     void Poll() { window->PollEvents(ludo->root(), ludo->events()); }
-    // A pointer moved to `at`, with the left button held or not.
-    static void MoveTo(Vec2 at, bool held) {
-        const Vec2 c = CanvasFromScene(at);
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = static_cast<int>(c.x);
-        e.motion.y = static_cast<int>(c.y);
-        e.motion.state = held ? SDL_BUTTON_LMASK : 0;
-        Push(e);
-    }
-    static void Button(Vec2 at, bool down) {
-        const Vec2 c = CanvasFromScene(at);
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = static_cast<int>(c.x);
-        e.button.y = static_cast<int>(c.y);
-        Push(e);
-    }
     void ShowFullList() {
         for (int slot = 0; slot < kLobbySlots; ++slot) wire->Event("GetDocuments", vd::test::LobbyRow(slot));
         wire->Event("GetDocuments", vd::test::LobbyClosing(kLobbySlots));
@@ -124,13 +104,8 @@ TEST_F(LobbyOnScreen, TheWheelAndADragScrollTheListAndOnlyShownRowsTakeClicks) {
     EXPECT_EQ(CountSent("AddUserTournaments"), 0);
 
     // Six notches of the wheel towards the player bring it up.
-    MoveTo(list.position(), false);
-    SDL_Event wheel{};
-    wheel.type = SDL_MOUSEWHEEL;
-    wheel.wheel.y = -6;
-    wheel.wheel.preciseY = -6;
-    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    Push(wheel);
+    MouseTo(list.position(), false);
+    Wheel(-6);
     Poll();
     EXPECT_EQ(objects().scrollContent->localPosition().y, 360);
     window->Draw(ludo->root());
@@ -142,10 +117,10 @@ TEST_F(LobbyOnScreen, TheWheelAndADragScrollTheListAndOnlyShownRowsTakeClicks) {
     // A drag that starts on a button moves the list and presses nothing.
     objects().stayPanel->SetActive(false);
     const Vec2 from = PlayOf(6);
-    Button(from, true);
-    MoveTo(from + Vec2{0, 40}, true);
-    MoveTo(from + Vec2{0, 100}, true);
-    Button(from + Vec2{0, 100}, false);
+    MouseButton(from, true);
+    MouseTo(from + Vec2{0, 40}, true);
+    MouseTo(from + Vec2{0, 100}, true);
+    MouseButton(from + Vec2{0, 100}, false);
     Poll();
     EXPECT_EQ(CountSent("AddUserTournaments"), 1);
     EXPECT_EQ(objects().scrollContent->localPosition().y, 360 + 100) << "the list follows the finger";

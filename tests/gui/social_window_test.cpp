@@ -70,27 +70,6 @@ TEST_F(InboxOnScreen, TheBellBlinksInItsTwoColoursAndTheRowsOpenTheirMessages) {
     EXPECT_EQ(CountSent("NotificationsRead"), 1);
 }
 
-// Pointer events as a mouse makes them, at points in scene units.
-void MouseTo(Vec2 at, bool held) {
-    const Vec2 c = CanvasFromScene(at);
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = static_cast<int>(c.x);
-    e.motion.y = static_cast<int>(c.y);
-    e.motion.state = held ? SDL_BUTTON_LMASK : 0;
-    Push(e);
-}
-void MouseButton(Vec2 at, bool down) {
-    const Vec2 c = CanvasFromScene(at);
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = static_cast<int>(c.x);
-    e.button.y = static_cast<int>(c.y);
-    Push(e);
-}
-
 // The inbox scrolls as the lobby does: rows past the visible part come up with the wheel or a
 // drag, only rows in view take clicks, and a tab's new list starts at its top.
 TEST_F(InboxOnScreen, TheWheelAndADragBringLaterRowsIntoViewAndOnlyShownRowsTakeClicks) {
@@ -115,12 +94,7 @@ TEST_F(InboxOnScreen, TheWheelAndADragBringLaterRowsIntoViewAndOnlyShownRowsTake
 
     // Turned towards the player, the wheel brings the last row up, and it opens its own message.
     MouseTo(list.position(), false);
-    SDL_Event wheel{};
-    wheel.type = SDL_MOUSEWHEEL;
-    wheel.wheel.y = -10;
-    wheel.wheel.preciseY = -10;
-    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    Push(wheel);
+    Wheel(-10);
     window->PollEvents(ludo->root(), ludo->events());
     const Vec2 view = rows[5]->Find("ViewBtn")->position();
     ASSERT_GT(view.y, listBottom);

@@ -114,18 +114,8 @@ TEST_F(WalletOnScreen, TheHistoryScrollsRowsPastAPageIntoViewAndPagesAsBefore) {
     EXPECT_PALETTE(At(*shot, underList), palette::kMenu);
 
     // Two notches towards the player scroll the list to its end: the twelfth row in view.
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    const Vec2 pointer = CanvasFromScene(list.position());
-    move.motion.x = int(pointer.x);
-    move.motion.y = int(pointer.y);
-    Push(move);
-    SDL_Event wheel{};
-    wheel.type = SDL_MOUSEWHEEL;
-    wheel.wheel.y = -2;
-    wheel.wheel.preciseY = -2;
-    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    Push(wheel);
+    MouseTo(list.position(), false);
+    Wheel(-2);
     Poll();
     ASSERT_GE(last.position().y - last.size().y / 2, listBottom - 1) << "the twelfth row is in the list";
     shot = Capture(*window, ludo->root());

@@ -81,6 +81,36 @@ Rgba At(const Picture& p, Vec2 scene) {
     return {px[0], px[1], px[2], px[3]};
 }
 
+void MouseTo(Vec2 at, bool held) {
+    const Vec2 c = CanvasFromScene(at);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<int>(c.x);
+    e.motion.y = static_cast<int>(c.y);
+    e.motion.state = held ? SDL_BUTTON_LMASK : 0;
+    Push(e);
+}
+
+void MouseButton(Vec2 at, bool down) {
+    const Vec2 c = CanvasFromScene(at);
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<int>(c.x);
+    e.button.y = static_cast<int>(c.y);
+    Push(e);
+}
+
+void Wheel(int notches) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = notches;
+    e.wheel.preciseY = static_cast<float>(notches);
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    Push(e);
+}
+
 bool IsColour(Rgba px, Color c) {
     return std::abs(px.r - c.r * 255) < 14 && std::abs(px.g - c.g * 255) < 14 && std::abs(px.b - c.b * 255) < 14;
 }

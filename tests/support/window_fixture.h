@@ -39,6 +39,11 @@ inline void ClickScene(Vec2 scene) {
     Click(static_cast<int>(c.x), static_cast<int>(c.y));
 }
 inline void Push(SDL_Event e) { SDL_PushEvent(&e); }
+// Pointer events as a mouse makes them, at points in scene units: a move with the left button
+// held or not, the left button going down or up, and wheel notches (negative: towards the player).
+void MouseTo(Vec2 at, bool held);
+void MouseButton(Vec2 at, bool down);
+void Wheel(int notches);
 
 // The window's picture of `root` after drawing it, through the PNG screenshot path.
 std::shared_ptr<Picture> Capture(Window& window, const GameObject& root);
