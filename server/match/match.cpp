@@ -1,6 +1,7 @@
 #include "server/match/match.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/log.h"
 #include "server/match/bots.h"
@@ -10,7 +11,7 @@ namespace vd::server {
 using std::chrono::milliseconds;
 
 Match::Match(MatchSetup setup, const MatchSettings& settings, MatchLink& link, RandomSource& random,
-             MatchServices& services, OverHandler onOver)
+             MatchServices& services, OverHandler onOver, MatchRoutes* routes)
     : id_(std::move(setup.id)),
       room_(setup.room),
       seats_(std::move(setup.seats)),
@@ -20,8 +21,19 @@ Match::Match(MatchSetup setup, const MatchSettings& settings, MatchLink& link, R
       random_(random),
       services_(services),
       onOver_(std::move(onOver)),
+      ownRoutes_(routes ? nullptr : std::make_unique<MatchRoutes>()),
+      routes_(routes ? *routes : *ownRoutes_),
       dice_(static_cast<int>(seats_.size()), settings.pacing.tamperRoll),
-      board_(static_cast<int>(seats_.size())) {}
+      board_(static_cast<int>(seats_.size())) {
+    for (MatchSeat& seat : seats_)
+        if (!seat.bot && seat.connection) routes_.Link(seat.email, std::exchange(seat.connection, 0), this);
+}
+
+// Whatever routes are left (a match dropped unfinished by a stop) end with it.
+Match::~Match() {
+    for (const MatchSeat& seat : seats_)
+        if (!seat.bot) routes_.Unlink(seat.email, this);
+}
 
 void Match::Arm(milliseconds delay, Step step) {
     link_.After(delay, [weak = weak_from_this(), flow = flow_, step] {
@@ -56,8 +68,8 @@ void Match::OnRoomAnswer(ConnectionId from, std::string_view email, std::string_
     seat.answered = true;
     // The client's own picture, unless the account brought one to the table.
     if (seat.avatar.empty()) seat.avatar = std::string(avatar);
-    const bool everyone = std::all_of(seats_.begin(), seats_.end(), [](const MatchSeat& m) {
-        return m.bot || !m.connection || m.out || m.answered;
+    const bool everyone = std::all_of(seats_.begin(), seats_.end(), [this](const MatchSeat& m) {
+        return m.bot || !routes_.ConnectionFor(m.email, this) || m.out || m.answered;
     });
     if (everyone) Seat();
 }
@@ -230,7 +242,7 @@ void Match::Skip() {
     phase_ = Phase::Moving;
     MatchSeat& seat = seats_[current_];
     // A connected client that has not reached the board yet could not have played the turn.
-    const bool counts = seat.bot || seat.answered || !seat.connection;
+    const bool counts = seat.bot || seat.answered || !routes_.ConnectionFor(seat.email, this);
     if (counts) ++seat.skips;
     if (!rolled_) die_ = NextDie();
     vd::log::Info("match " + id_ + ": seat " + std::to_string(current_) + " skipped (" +
@@ -263,12 +275,12 @@ void Match::NextTurn() {
 void Match::OnLeave(ConnectionId from) {
     const int s = SeatOf(from);
     if (s < 0) return;
-    seats_[s].connection = 0;  // the client has gone back to its menu: nothing more for it
+    routes_.Unlink(seats_[s].email, this);  // the client has gone back to its menu: nothing more for it
     if (phase_ == Phase::Over || !PutOut(s, wire::kOutForLeaving, "left the table")) return;
     if (CheckEnd()) return;
     if (phase_ == Phase::Seating) {
-        const bool everyone = std::all_of(seats_.begin(), seats_.end(), [](const MatchSeat& m) {
-            return m.bot || !m.connection || m.out || m.answered;
+        const bool everyone = std::all_of(seats_.begin(), seats_.end(), [this](const MatchSeat& m) {
+            return m.bot || !routes_.ConnectionFor(m.email, this) || m.out || m.answered;
         });
         if (everyone) Seat();
     } else if (s == current_ && (phase_ == Phase::Roll || phase_ == Phase::Choose)) {
@@ -279,14 +291,14 @@ void Match::OnLeave(ConnectionId from) {
 void Match::OnGone(ConnectionId from) {
     const int s = SeatOf(from);
     if (s < 0) return;
-    seats_[s].connection = 0;
+    routes_.Unlink(seats_[s].email, this);
     vd::log::Info("match " + id_ + ": seat " + std::to_string(s) + " lost its connection");
 }
 
 bool Match::Reattach(std::string_view email, ConnectionId connection) {
     const int s = SeatOfAccount(email);
     if (s < 0 || seats_[s].out || phase_ == Phase::Over) return false;
-    seats_[s].connection = connection;
+    routes_.Link(seats_[s].email, connection, this);
     vd::log::Info("match " + id_ + ": seat " + std::to_string(s) + " has a new connection");
     return true;
 }
@@ -359,23 +371,33 @@ void Match::End() {
         players.push_back(m.email);
         if (rank < prizes_.size() && prizes_[rank] > 0) prizes.push_back({m.email, prizes_[rank]});
     }
-    const auto balances = services_.SettleMatch(id_, prizes, players);
-    if (!balances) vd::log::Error("match " + id_ + ": the prizes could not be settled; no balance changed");
+    // The store lives on the game's thread: the settlement goes there, and the end is told
+    // once it is back, so that the results and the new balances reach the table in that order.
+    link_.ToGame([self = shared_from_this(), order, prizes, players]() mutable {
+        auto balances = self->services_.SettleMatch(self->id_, prizes, players);
+        if (!balances) vd::log::Error("match " + self->id_ + ": the prizes could not be settled; no balance changed");
+        auto& link = self->link_;
+        link.Post([self = std::move(self), order = std::move(order), prizes = std::move(prizes),
+                   balances = std::move(balances)]() mutable {
+            self->Announce(std::move(order), std::move(prizes), std::move(balances));
+        });
+    });
+}
 
+void Match::Announce(std::vector<int> order, std::vector<Prize> prizes, std::optional<std::map<std::string, Paise>> balances) {
     for (int s : order) {
         const MatchSeat& m = seats_[s];
         Send("GameOverDetail", wire::GameOverDetail(s, m.name, board_.Score(s), m.bot ? "" : m.avatar, m.bot, m.botPicture, m.outReason));
     }
     Send("FairReveal", dice_.RevealJson());
     Send("GameOver", wire::kEmpty);
-    services_.KeepMatchStream(id_, stream_.Text());
+    link_.ToGame([self = shared_from_this(), stream = stream_.Text()] { self->services_.KeepMatchStream(self->id_, stream); });
     if (balances) {
         for (const Prize& p : prizes) {
             auto cash = balances->find(p.email);
             if (cash == balances->end()) continue;
-            for (const MatchSeat& m : seats_)
-                if (!m.bot && m.email == p.email && m.connection)
-                    link_.Emit(m.connection, "Updated_Cash", wire::UpdatedCash(cash->second));
+            if (const ConnectionId to = routes_.ConnectionFor(p.email, this))
+                link_.Emit(to, "Updated_Cash", wire::UpdatedCash(cash->second));
         }
     }
     vd::log::Info("match " + id_ + ": over, seat " + std::to_string(order.front()) + " first");
@@ -385,28 +407,31 @@ void Match::End() {
 // ---- helpers ----
 
 int Match::SeatOf(ConnectionId connection) const {
-    if (!connection) return -1;
-    for (int s = 0; s < seatCount(); ++s)
-        if (!seats_[s].bot && seats_[s].connection == connection) return s;
-    return -1;
+    if (!connection || routes_.MatchOf(connection) != this) return -1;
+    return SeatOfAccount(routes_.AccountOf(connection));
+}
+
+ConnectionId Match::ConnectionOf(int seat) const {
+    const MatchSeat& m = seats_[seat];
+    return m.bot ? 0 : routes_.ConnectionFor(m.email, this);
 }
 
 std::vector<ConnectionId> Match::Connections() const {
     std::vector<ConnectionId> out;
-    for (const MatchSeat& s : seats_)
-        if (!s.bot && s.connection) out.push_back(s.connection);
+    for (int s = 0; s < seatCount(); ++s)
+        if (const ConnectionId c = ConnectionOf(s)) out.push_back(c);
     return out;
 }
 
 void Match::Send(std::string_view name, std::string_view data) {
     stream_.Add(MatchStream::kEveryone, name, data);
-    for (const MatchSeat& s : seats_)
-        if (!s.bot && s.connection) link_.Emit(s.connection, name, data);
+    for (int s = 0; s < seatCount(); ++s)
+        if (const ConnectionId c = ConnectionOf(s)) link_.Emit(c, name, data);
 }
 
 void Match::SendTo(int seat, std::string_view name, std::string_view data) {
     stream_.Add(seat, name, data);
-    if (seats_[seat].connection) link_.Emit(seats_[seat].connection, name, data);
+    if (const ConnectionId c = ConnectionOf(seat)) link_.Emit(c, name, data);
 }
 
 void Match::Refuse(ConnectionId from, std::string_view event, std::string_view why) const {

@@ -27,19 +27,29 @@
 // told, from "RoomConnected" to "GameOver", is kept as the match's stream (match_stream.h) and
 // handed to the store at the end.
 //
-// A person whose connection goes keeps the seat: the turns run out on their own until the
-// seat is out, and Reattach gives the seat a new connection.
+// Seats are addressed by account key: the routes (match_routes.h) say which connection a seat's
+// events go to and which seat a connection speaks for. A person whose connection goes keeps
+// the seat: the turns run out on their own until the seat is out, and Reattach gives the seat a
+// new connection.
+//
+// Threads: a match lives wholly on one thread, its link's (its state, its timers, its bots and
+// dice). The settlement runs on the game's thread (MatchLink::ToGame, where the store is) and
+// the end is announced back on the match's own thread once it is done, so a client that asks
+// for its balance after "GameOver" finds the prize paid.
 
 #include <array>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "server/match/match_dice.h"
 #include "server/match/match_link.h"
+#include "server/match/match_routes.h"
 #include "server/match/match_rules.h"
 #include "server/match/match_services.h"
 #include "server/match/match_settings.h"
@@ -51,7 +61,9 @@ namespace vd::server {
 
 struct MatchSeat {
     bool bot = false;
-    ConnectionId connection = 0;  // people: where the table's events go; 0 while gone
+    // People: the connection at the hand-over, 0 for none. The match makes it the seat's route
+    // and clears it here; from then on the routes say where the seat's events go.
+    ConnectionId connection = 0;
     std::string email;            // people: the account key
     std::string name;
     std::string avatar;           // people: Base64 picture, may be empty
@@ -75,9 +87,11 @@ class Match : public std::enable_shared_from_this<Match> {
 public:
     using OverHandler = std::function<void(Match&)>;
 
-    // The link, the random source and the services outlive the match.
+    // The link, the random source, the services and the routes outlive the match; without
+    // routes the match keeps a table of its own (tests of one match).
     Match(MatchSetup setup, const MatchSettings& settings, MatchLink& link, RandomSource& random,
-          MatchServices& services, OverHandler onOver);
+          MatchServices& services, OverHandler onOver, MatchRoutes* routes = nullptr);
+    ~Match();
 
     void Start();
 
@@ -100,6 +114,8 @@ public:
     const std::string& id() const { return id_; }
     bool over() const { return phase_ == Phase::Over; }
     int SeatOf(ConnectionId connection) const;  // -1 when not seated here
+    // Where the seat's events go now; 0 for a bot and a person without a route.
+    ConnectionId ConnectionOf(int seat) const;
     std::vector<ConnectionId> Connections() const;
     const rules::Board& board() const { return board_; }
     const MatchSeat& seat(int s) const { return seats_[s]; }
@@ -134,6 +150,8 @@ private:
     bool PutOut(int seat, std::string_view reason, std::string_view why);
     bool CheckEnd();
     void End();
+    // After the settlement (nullopt: it failed and nothing changed), on the match's thread.
+    void Announce(std::vector<int> order, std::vector<Prize> prizes, std::optional<std::map<std::string, Paise>> balances);
 
     void Send(std::string_view name, std::string_view data);
     // One event to one seat's person, also kept in the match's stream.
@@ -156,6 +174,8 @@ private:
     RandomSource& random_;
     MatchServices& services_;
     OverHandler onOver_;
+    std::unique_ptr<MatchRoutes> ownRoutes_;
+    MatchRoutes& routes_;
 
     MatchDice dice_;
     MatchStream stream_;

@@ -41,7 +41,7 @@ bool Matches::StartMatch(TableRequest table) {
     // link: the turns run out on their own. A table with nobody on a link is not played.
     std::set<ConnectionId> connections;
     for (TablePlayer& p : table.people) {
-        if (p.connection && Playing(p.connection)) {
+        if (p.connection && (Playing(p.connection) || routes_.Routed(p.email))) {
             vd::log::Warn("matches: a person is already at a table; seated without a link");
             p.connection = 0;
         }
@@ -81,9 +81,8 @@ bool Matches::StartMatch(TableRequest table) {
     }
 
     auto match = std::make_shared<Match>(std::move(setup), settings_, link_, random_, services_,
-                                         [this](Match& m) { Over(m); });
+                                         [this](Match& m) { Over(m); }, &routes_);
     matches_[match->id()] = match;
-    for (ConnectionId c : match->Connections()) seated_[c] = match;
     match->Start();
     return true;
 }
@@ -93,10 +92,7 @@ Rejoined Matches::Rejoin(std::string_view email, ConnectionId connection) {
         const int s = match->SeatOfAccount(email);
         if (s < 0 || match->over()) continue;
         if (match->seat(s).out) return {Rejoined::State::Over, 0};
-        const ConnectionId old = match->seat(s).connection;
         if (!match->Reattach(email, connection)) continue;
-        if (old) seated_.erase(old);
-        seated_[connection] = match;
         return {Rejoined::State::Playing, match->current()};
     }
     if (auto it = std::find(endedAway_.begin(), endedAway_.end(), email); it != endedAway_.end()) {
@@ -110,23 +106,19 @@ void Matches::Resend(ConnectionId connection) {
     if (Match* m = Find(connection)) m->ResendTo(connection);
 }
 
-Match* Matches::Find(ConnectionId connection) const {
-    auto it = seated_.find(connection);
-    return it == seated_.end() ? nullptr : it->second.get();
-}
+Match* Matches::Find(ConnectionId connection) const { return routes_.MatchOf(connection); }
 
 // Runs inside the match's own last step: the match stays alive until that step has returned.
 void Matches::Over(Match& match) {
     constexpr std::size_t kRememberedAway = 4096;
     for (int s = 0; s < match.seatCount(); ++s) {
         const MatchSeat& seat = match.seat(s);
-        if (seat.bot || seat.connection) continue;
-        endedAway_.push_back(seat.email);
-        if (endedAway_.size() > kRememberedAway) endedAway_.pop_front();
-    }
-    for (auto it = seated_.begin(); it != seated_.end();) {
-        if (it->second.get() == &match) it = seated_.erase(it);
-        else ++it;
+        if (seat.bot) continue;
+        if (!match.ConnectionOf(s)) {
+            endedAway_.push_back(seat.email);
+            if (endedAway_.size() > kRememberedAway) endedAway_.pop_front();
+        }
+        routes_.Unlink(seat.email, &match);
     }
     link_.After(std::chrono::milliseconds(0), [this, id = match.id()] { matches_.erase(id); });
 }
@@ -163,17 +155,11 @@ void Matches::OnFairSeed(const Call& call) {
 }
 
 void Matches::OnRemoveUser(const Call& call) {
-    if (Match* m = Find(call.from)) {
-        m->OnLeave(call.from);
-        seated_.erase(call.from);
-    }
+    if (Match* m = Find(call.from)) m->OnLeave(call.from);
 }
 
 void Matches::OnDisconnect(const Call& call) {
-    if (Match* m = Find(call.from)) {
-        m->OnGone(call.from);
-        seated_.erase(call.from);
-    }
+    if (Match* m = Find(call.from)) m->OnGone(call.from);
 }
 
 void Matches::OnPlayed(const Call& call) {

@@ -1,7 +1,7 @@
 #pragma once
 // The running matches of the server: the match host that the lobby, the private rooms and quick
-// play hand their tables to, and the one place that routes a player's match events to the
-// match that seats the connection. Each match runs on its own timers; nothing here waits on a
+// play hand their tables to. A player's match events reach the match that seats the account
+// through the routes (match_routes.h), which say which connection speaks for which seat. Each match runs on its own timers; nothing here waits on a
 // client, so a slow or vanished player never holds another table.
 //
 // Events answered (signed-in connections only; see dispatch.h):
@@ -47,7 +47,7 @@ public:
     Rejoined Rejoin(std::string_view email, ConnectionId connection) override;
     void Resend(ConnectionId connection) override;
 
-    bool Playing(ConnectionId connection) const { return seated_.count(connection) != 0; }
+    bool Playing(ConnectionId connection) const { return routes_.MatchOf(connection) != nullptr; }
     std::size_t running() const { return matches_.size(); }
     const MatchSettings& settings() const { return settings_; }
 
@@ -67,8 +67,8 @@ private:
     MatchServices& services_;
     RandomSource& random_;
     MatchSettings settings_;
+    MatchRoutes routes_;  // before the matches, which end their routes as they go
     std::unordered_map<std::string, std::shared_ptr<Match>> matches_;
-    std::unordered_map<ConnectionId, std::shared_ptr<Match>> seated_;
     // Accounts whose match ended while they were away, oldest first, for one rejoin each.
     std::deque<std::string> endedAway_;
 };

@@ -44,7 +44,7 @@ protected:
         match_->OnRoomAnswer(kBen, "ben@v", "");
         link_.Advance(settings_.pacing.startPause);
         for (int step = 0; step < 400 && !match_->over(); ++step) {
-            const ConnectionId mover = match_->seat(match_->current()).connection;
+            const ConnectionId mover = match_->ConnectionOf(match_->current());
             match_->OnRoll(mover);
             if (step == 0) match_->OnClientSeed(kBen, "ffeeddccbbaa99887766554433221100");
             for (int token = 1; token <= 4; ++token) match_->OnChoose(mover, token);

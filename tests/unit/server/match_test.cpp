@@ -47,7 +47,7 @@ protected:
     void StartAndSeat() {
         match_->Start();
         for (int s = 0; s < match_->seatCount(); ++s)
-            if (!match_->seat(s).bot) match_->OnRoomAnswer(match_->seat(s).connection, match_->seat(s).email, "");
+            if (!match_->seat(s).bot) match_->OnRoomAnswer(match_->ConnectionOf(s), match_->seat(s).email, "");
         link_.Advance(settings_.pacing.startPause);
     }
     // The mover rolls `die` and moves `token` (0 to 3), and the client's animations run out.
