@@ -82,7 +82,9 @@ void HttpSession::OnRead(error_code ec, std::size_t) {
     // The routes run on the game's thread; the answer comes back to this one.
     asio::post(*hub_.game().ioc, [self = shared_from_this(), r = std::move(r), version, keepAlive]() mutable {
         Response response = self->hub_.Serve(r);
-        asio::post(*self->shard_.ioc, [self, response = std::move(response), version, keepAlive] {
+        // The reference goes home with the answer, so that the session ends on its own thread.
+        auto& home = *self->shard_.ioc;
+        asio::post(home, [self = std::move(self), response = std::move(response), version, keepAlive] {
             self->Answer(response, version, keepAlive);
         });
     });

@@ -75,7 +75,10 @@ struct Shard {
     std::thread thread;
 
     std::unordered_map<ConnectionId, std::shared_ptr<WsSession>> sessions;
-    std::size_t queuedBytes = 0;  // unsent output of this shard's sessions together
+    // Unsent output of this shard's sessions together. Atomic because a session's last reference
+    // may go on the game's thread (an event it handed over), and its destructor gives back here
+    // what it still counted.
+    std::atomic<std::size_t> queuedBytes{0};
     bool shedding = false;        // a ShedOutput is on its way
     bool givingBack = false;      // a GiveMemoryBack is on its way
 
