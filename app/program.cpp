@@ -35,6 +35,7 @@
 #include "platform/desktop/line_reader.h"
 #include "platform/desktop/sqlite_preferences.h"
 #include "platform/sdl/input.h"
+#include "platform/sdl/late_audio.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/window.h"
 #include "scene/ludo_autoplay.h"
@@ -153,6 +154,7 @@ public:
 private:
     bool OpenScript();
     bool OpenDevices();
+    void OpenAudio();
     void StartScenes();
     int Loop();
     int Finish(int status);
@@ -181,6 +183,10 @@ private:
     std::unique_ptr<sdl::Window> window_;
     std::unique_ptr<WindowDisplay> display_;
     std::unique_ptr<AudioDevice> audio_;
+    LateAudioDevice* lateAudio_ = nullptr;  // audio_ in a window, until the output is open
+    // SDL's audio system when it found no output: shutting it down waits for its device watcher,
+    // which is time better spent at exit than between the first frames.
+    std::unique_ptr<SdlAudioDevice> silentAudioSystem_;
     std::unique_ptr<EngineContext> engine_;
     // Messages the local server's SMS stand-in took in, handed from its thread to the frame
     // loop; it outlives the server that posts to it.
@@ -290,22 +296,22 @@ bool Program::OpenDevices() {
     if (line_.headless) {
         audio_ = std::make_unique<NullAudioDevice>();
     } else {
-        window_ = std::make_unique<sdl::Window>();
+        sdl::WindowOptions options;
+        if (settings_.window.renderer == WindowSettings::Renderer::Gpu) options.renderer = sdl::RendererKind::Gpu;
+        if (settings_.window.renderer == WindowSettings::Renderer::Software) options.renderer = sdl::RendererKind::Software;
+        window_ = std::make_unique<sdl::Window>(options);
         if (!window_->ok()) {
             Complain("cannot open a window (" + window_->error() + "); use --headless");
             return false;
         }
+        log::Debug("vandoro: the window draws through SDL's " + window_->rendererName() + " renderer");
         display_ = std::make_unique<WindowDisplay>(*window_);
         platform_->ShareThroughPanel();
         window_->SetOverlay(&platform_->sharePanel().root(), &platform_->sharePanel().events(),
                             [this] { platform_->sharePanel().Cancel(); });
-        auto sdlAudio = std::make_unique<SdlAudioDevice>(AssetsDir());
-        if (sdlAudio->ok()) {
-            audio_ = std::move(sdlAudio);
-        } else {
-            log::Warn("vandoro: no audio output; playing silently");
-            audio_ = std::make_unique<NullAudioDevice>();
-        }
+        auto late = std::make_unique<LateAudioDevice>();
+        lateAudio_ = late.get();
+        audio_ = std::move(late);
     }
     engine_ = std::make_unique<EngineContext>(
         EngineContext{timer_.time(), *prefs_, platform_->services(), *audio_, scenes_});
@@ -321,6 +327,18 @@ bool Program::OpenDevices() {
         return PaintInSoftware(scene->root(), sdl::kCanvasWidth, sdl::kCanvasHeight);
     });
     return true;
+}
+
+// The sound output, opened once the first frame is on screen (see late_audio.h).
+void Program::OpenAudio() {
+    auto output = std::make_unique<SdlAudioDevice>(AssetsDir());
+    if (output->ok()) {
+        lateAudio_->Attach(std::move(output));
+        return;
+    }
+    log::Warn("vandoro: no audio output; playing silently");
+    silentAudioSystem_ = std::move(output);
+    lateAudio_->Attach(std::make_unique<NullAudioDevice>());
 }
 
 // Both scenes known, the first one loaded, self-play started when asked.
@@ -375,6 +393,7 @@ int Program::Loop() {
             return Finish(kExitOk);
         }
         if (clock_.Realtime() >= quitAt) return Finish(kExitOk);
+        if (lateAudio_ && !lateAudio_->attached()) OpenAudio();
         pacer.Wait();
     }
 }

@@ -7,7 +7,8 @@
 // Each frame, in this order: the frame time; HTTP transfers and other device answers; the
 // scene's network dispatch; player input (window and script); the scene's update; its timed
 // sequences; drawing; the end-of-frame sequences; freeing destroyed objects; a pending scene
-// load. Headless, the loop runs at 60 frames a second of real time with no window and no sound.
+// load. Headless, the loop runs at 60 frames a second of real time with no window and no sound;
+// in a window the sound output opens after the first frame is on screen.
 //
 // Rules for app/: this is wiring only. Scenes are known by name and factory, services by their
 // engine/ interfaces; everything a scene touches runs on this one loop; problems with the command

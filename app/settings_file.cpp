@@ -1,10 +1,12 @@
 #include "app/settings_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include <toml++/toml.h>
 
@@ -56,6 +58,12 @@ constexpr AccountKey kAccountKeys[] = {
     {"mail_suffix", &AccountSettings::mail_suffix},
     {"support_phone", &AccountSettings::support_phone},
     {"sms_api_key", &AccountSettings::sms_api_key},
+};
+
+constexpr std::pair<std::string_view, WindowSettings::Renderer> kRenderers[] = {
+    {"auto", WindowSettings::Renderer::Auto},
+    {"gpu", WindowSettings::Renderer::Gpu},
+    {"software", WindowSettings::Renderer::Software},
 };
 
 bool HostCharacter(char c) {
@@ -137,6 +145,21 @@ Error ReadTexts(const toml::table& table, std::string_view section, const Row (&
     return std::nullopt;
 }
 
+Error ReadWindow(const toml::table& table, WindowSettings& out) {
+    for (const auto& [keyNode, node] : table) {
+        const std::string_view key = keyNode.str();
+        if (key != "renderer") return Where("window", key) + ": unknown key";
+        std::string name;
+        if (auto e = ReadString(node, "window", key, name)) return e;
+        const auto* row = std::find_if(std::begin(kRenderers), std::end(kRenderers),
+                                       [&](const auto& r) { return r.first == name; });
+        if (row == std::end(kRenderers))
+            return Where("window", key) + ": expected \"auto\", \"gpu\" or \"software\", got \"" + name + "\"";
+        out.renderer = row->second;
+    }
+    return std::nullopt;
+}
+
 bool TenDigits(std::string_view s) {
     if (s.size() != 10) return false;
     for (char c : s)
@@ -146,7 +169,7 @@ bool TenDigits(std::string_view s) {
 
 Error ReadFile(const toml::table& root, const std::string& baseDir, Settings& out,
                bool& hasRouletteSection) {
-    constexpr std::string_view kSections[] = {"server", "roulette_server", "addresses", "account"};
+    constexpr std::string_view kSections[] = {"server", "roulette_server", "addresses", "account", "window"};
     for (const auto& [keyNode, node] : root) {
         const std::string_view key = keyNode.str();
         bool known = false;
@@ -175,6 +198,8 @@ Error ReadFile(const toml::table& root, const std::string& baseDir, Settings& ou
         if (!TenDigits(out.account.support_phone))
             return Where("account", "support_phone") + ": expected ten digits";
     }
+    if (const auto* window = Section(root, "window"))
+        if (auto e = ReadWindow(*window, out.window)) return e;
     return std::nullopt;
 }
 

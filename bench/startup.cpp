@@ -4,7 +4,8 @@
 //     in turn, and the ratio of the medians over the runs;
 //   - with a display (DISPLAY, e.g. under xvfb-run), the windowed client's first drawn frame:
 //     the time from the process's start until its window on the display shows more than one
-//     colour, read back from the X server, beside the same program's --help.
+//     colour, read back from the X server, beside the same program's --help; with the renderer
+//     the game picks on the machine, and with the graphics card's renderer beside it.
 //
 //   bench_startup [--runs N] [--program PATH]
 
@@ -122,9 +123,11 @@ bool ShowsAFrame(Display* display, Window window) {
 }
 
 // Seconds from the start of a windowed client until the display shows its first frame.
-std::optional<double> FirstFrame(Display* display, const std::string& program) {
+std::optional<double> FirstFrame(Display* display, const std::string& program, std::vector<std::string> extra) {
+    std::vector<std::string> args{program, "--quit-after", "3", "--data-dir", ScratchDir()};
+    args.insert(args.end(), extra.begin(), extra.end());
     const auto started = Clock::now();
-    const pid_t pid = Spawn({program, "--quit-after", "3", "--data-dir", ScratchDir()});
+    const pid_t pid = Spawn(args);
     std::optional<double> seen;
     while (Clock::now() - started < std::chrono::seconds(3)) {
         const Window window = FindWindow(display, "Vandoro");
@@ -199,9 +202,18 @@ int main(int argc, char** argv) {
         std::printf("first drawn frame: no display (run under xvfb-run for this figure)\n");
         return 0;
     }
-    std::vector<double> frames;
-    for (int i = 0; i < std::max(3, options.runs / 2); ++i)
-        if (const auto seconds = FirstFrame(display, program)) frames.push_back(*seconds);
+    // The renderer the game picks on this machine, and the graphics card's renderer beside it,
+    // which is what it picked before the setting existed.
+    const std::string gpuSettings = ScratchDir() + "/renderer-gpu.toml";
+    if (FILE* file = std::fopen(gpuSettings.c_str(), "w")) {
+        std::fputs("[window]\nrenderer = \"gpu\"\n", file);
+        std::fclose(file);
+    }
+    std::vector<double> frames, gpuFrames;
+    for (int i = 0; i < std::max(3, options.runs / 2); ++i) {
+        if (const auto seconds = FirstFrame(display, program, {})) frames.push_back(*seconds);
+        if (const auto seconds = FirstFrame(display, program, {"--config", gpuSettings})) gpuFrames.push_back(*seconds);
+    }
     XCloseDisplay(display);
     if (frames.empty()) {
         std::printf("first drawn frame: never seen on the display\n");
@@ -210,5 +222,8 @@ int main(int argc, char** argv) {
     std::printf("first drawn frame on the display: %.0f ms after the process started (median of %zu; target 150 or less),"
                 " %.1f times --help's whole run\n",
                 Median(frames) * 1e3, frames.size(), Median(frames) / Median(helpWall));
+    if (!gpuFrames.empty())
+        std::printf("  with [window] renderer = \"gpu\": %.0f ms (median of %zu), %.2f times the renderer picked\n",
+                    Median(gpuFrames) * 1e3, gpuFrames.size(), Median(gpuFrames) / Median(frames));
     return 0;
 }

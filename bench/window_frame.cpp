@@ -7,8 +7,9 @@
 // percentile of each are reported, and printed at the end as ratios of the windowed frame to
 // the headless one and as the windowed frame's share of a 60 Hz frame.
 //
-// Run it on a display (Xvfb gives software rendering; SDL_RENDER_DRIVER=software picks SDL's
-// own software renderer instead of GL); without one SDL's dummy video driver stands in.
+// Run it on a display; without one SDL's dummy video driver stands in. `--renderer gpu` or
+// `--renderer software` chooses the renderer (on Xvfb the GPU's is Mesa's OpenGL, rasterising in
+// software); without it the window takes the one that suits the machine, as the game does.
 
 #include <SDL.h>
 
@@ -48,6 +49,7 @@ void Run(benchmark::State& state, bool windowed) {
     if (windowed) {
         sdl::WindowOptions options;
         options.title = "busy match";
+        options.renderer = bench::BenchRenderer();
         window = std::make_unique<sdl::Window>(options);
         if (!window->ok()) {
             state.SkipWithError("no window");
@@ -84,7 +86,7 @@ BENCHMARK(BM_BusyMatchWindowed)->Iterations(900)->Unit(benchmark::kMicrosecond)-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!vd::bench::StartWindowBench()) return 1;
+    if (!vd::bench::StartWindowBench(argc, argv)) return 1;
     vd::bench::RatioReporter reporter;
     const int rc = vd::bench::RunBenchmarks(argc, argv, reporter);
     const char* headless = "BM_BusyMatchHeadless/iterations:900/real_time";

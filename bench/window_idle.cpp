@@ -6,8 +6,8 @@
 // and the share of one core the idle lobby takes at 60 frames a second. A busy frame (a
 // label changing every frame) shows that changes still draw.
 //
-// Run it on a display (Xvfb gives the software renderer); without one SDL's dummy video
-// driver stands in, which renders in software too.
+// Run it on a display; without one SDL's dummy video driver stands in, which renders in
+// software too. `--renderer gpu|software` as in bench_window_frame.
 
 #include <SDL.h>
 
@@ -41,6 +41,7 @@ struct IdleLobby {
         sdl::WindowOptions options;
         options.title = "idle lobby";
         options.redrawEveryFrame = redrawEveryFrame;
+        options.renderer = bench::BenchRenderer();
         return std::make_unique<sdl::Window>(options);
     }
     void Frame() { client.Frame(); }
@@ -52,6 +53,7 @@ void Run(benchmark::State& state, bool redrawEveryFrame, bool busy) {
         state.SkipWithError("no window");
         return;
     }
+    state.SetLabel(lobby.window->rendererName());
     GameObject& label = lobby.client.objects().LobbyPanel->CreateChild("benchLabel");
     label.SetSize({200, 40});
     Text& changing = label.Add<Text>();
@@ -77,7 +79,7 @@ BENCHMARK(BM_BusyLobby)->Unit(benchmark::kMicrosecond)->MinTime(2)->MeasureProce
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!vd::bench::StartWindowBench()) return 1;
+    if (!vd::bench::StartWindowBench(argc, argv)) return 1;
     vd::bench::RatioReporter reporter;
     const int rc = vd::bench::RunBenchmarks(argc, argv, reporter);
     const double idle = reporter.Ratio("BM_IdleLobby/min_time:2.000/process_time", "BM_IdleLobbyRedrawn/min_time:2.000/process_time");

@@ -29,6 +29,14 @@ struct AccountSettings {
     std::string sms_api_key;  // a secret: no built-in value, never logged
 };
 
+// The [window] section.
+struct WindowSettings {
+    // How the window draws. Auto: the graphics card's renderer where the machine has a render
+    // device, else SDL's own software renderer.
+    enum class Renderer { Auto, Gpu, Software };
+    Renderer renderer = Renderer::Auto;
+};
+
 struct Settings {
     net::LinkSettings server;
     net::LinkSettings roulette_server;  // a copy of `server` unless the file has its own section
@@ -36,6 +44,7 @@ struct Settings {
     std::string matchRecords;           // not in the file: the folder of the match records ("" keeps none)
     Addresses addresses;
     AccountSettings account;
+    WindowSettings window;
 
     // The probe address in effect: the configured one, or the game server's own /probe.
     std::string ProbeUrl() const;

@@ -67,16 +67,25 @@ bool Painter::Record(const GameObject& root, const GameObject* over, Placement a
 void Painter::Render(SDL_Color background) {
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     int width = 0, height = 0;
-    if (target) SDL_QueryTexture(target, nullptr, nullptr, &width, &height);
-    else SDL_GetRendererOutputSize(renderer_, &width, &height);
+    // The layer takes the pixel format of what it is copied onto: blending into it then rounds
+    // as blending there does (a software renderer blends each pair of formats its own way).
+    Uint32 format = SDL_PIXELFORMAT_RGBA32;
+    if (target) {
+        SDL_QueryTexture(target, &format, nullptr, &width, &height);
+    } else {
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.num_texture_formats > 0) format = info.texture_formats[0];
+    }
     const SDL_Color& was = layer_.background;
-    const bool layerFits = layer_.texture && layer_.width == width && layer_.height == height && was.r == background.r &&
+    const bool layerFits = layer_.texture && layer_.width == width && layer_.height == height && layer_.format == format &&
+                           was.r == background.r &&
                            was.g == background.g && was.b == background.b && was.a == background.a;
     std::size_t kept = layer_.drawn.ops.size();
     if (!layerFits || kept == 0 || SamePrefix(recording_, layer_.drawn) != kept) {
         // The ops that stayed as they were since the last frame are likely to stay a while longer.
         kept = SamePrefix(recording_, last_);
-        if (kept < kMinLayerOps || !BuildLayer(kept, width, height, background, target)) kept = 0;
+        if (kept < kMinLayerOps || !BuildLayer(kept, {width, height, format}, background, target)) kept = 0;
     }
     SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
     SDL_RenderClear(renderer_);
@@ -93,17 +102,19 @@ void Painter::DropLayer() {
     layer_.drawn.Clear();
 }
 
-bool Painter::BuildLayer(std::size_t count, int width, int height, SDL_Color background, SDL_Texture* target) {
-    if (!layer_.texture || layer_.width != width || layer_.height != height) {
+bool Painter::BuildLayer(std::size_t count, LayerShape shape, SDL_Color background, SDL_Texture* target) {
+    const auto [width, height, format] = shape;
+    if (!layer_.texture || layer_.width != width || layer_.height != height || layer_.format != format) {
         DropLayer();
         if (width <= 0 || height <= 0) return false;
-        layer_.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        layer_.texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
         if (!layer_.texture) return false;
         // Copied pixel for pixel over the cleared target, as if its ops were drawn there.
         SDL_SetTextureBlendMode(layer_.texture, SDL_BLENDMODE_NONE);
         SDL_SetTextureScaleMode(layer_.texture, SDL_ScaleModeNearest);
         layer_.width = width;
         layer_.height = height;
+        layer_.format = format;
     }
     layer_.drawn.Clear();
     if (SDL_SetRenderTarget(renderer_, layer_.texture) != 0) {

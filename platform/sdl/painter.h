@@ -79,13 +79,18 @@ private:
     struct Layer {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
+        Uint32 format = 0;
         SDL_Color background{};
         Frame drawn;  // the ops in the texture
         bool clipOn = false;  // the clipping their last op left on
         SDL_Rect clip{};
     };
+    struct LayerShape {
+        int width, height;
+        Uint32 format;
+    };
     // Draws the first `count` ops of the recorded frame into the layer, then returns to `target`.
-    bool BuildLayer(std::size_t count, int width, int height, SDL_Color background, SDL_Texture* target);
+    bool BuildLayer(std::size_t count, LayerShape shape, SDL_Color background, SDL_Texture* target);
 
     struct TextKey {
         std::string text;

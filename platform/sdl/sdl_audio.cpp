@@ -35,6 +35,7 @@ bool IsClipName(std::string_view name) {
 
 struct SdlAudioDevice::Impl {
     std::filesystem::path soundDir;
+    bool systemUp = false;  // SDL's audio system, which may be up without an output
     bool open = false;
     int frequency = 0;
     Uint16 format = 0;
@@ -155,9 +156,12 @@ SdlAudioDevice::SdlAudioDevice(std::filesystem::path baseDir) : impl_(std::make_
         log::Warn(std::string("audio: no audio system: ") + SDL_GetError());
         return;
     }
+    impl_->systemUp = true;
+    // Without an output the audio system stays up until the device goes: shutting it down waits
+    // for its device watcher's next wake-up, up to a tenth of a second the first frame need
+    // not wait for.
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         log::Warn(std::string("audio: no output: ") + Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     impl_->open = true;
@@ -166,13 +170,14 @@ SdlAudioDevice::SdlAudioDevice(std::filesystem::path baseDir) : impl_(std::make_
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
-    if (!impl_->open) return;
-    Mix_HaltChannel(-1);
-    for (auto& p : impl_->pitched) Mix_FreeChunk(p.chunk);
-    for (auto& [name, loaded] : impl_->clips)
-        if (loaded.chunk) Mix_FreeChunk(loaded.chunk);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (impl_->open) {
+        Mix_HaltChannel(-1);
+        for (auto& p : impl_->pitched) Mix_FreeChunk(p.chunk);
+        for (auto& [name, loaded] : impl_->clips)
+            if (loaded.chunk) Mix_FreeChunk(loaded.chunk);
+        Mix_CloseAudio();
+    }
+    if (impl_->systemUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlAudioDevice::ok() const { return impl_->open; }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/event_system.h"
@@ -49,6 +50,9 @@ struct Window::Impl {
     bool Open(const WindowOptions& options) {
         // The program handles Ctrl-C and termination itself.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // Left to itself SDL shows a software renderer's frames through an OpenGL texture, which
+        // loads the OpenGL driver after all; the window's shared memory takes them directly.
+        if (options.renderer == RendererKind::Software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         redrawEveryFrame = options.redrawEveryFrame;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("no video");
         videoUp = true;
@@ -62,8 +66,9 @@ struct Window::Impl {
                                   flags);
         if (!window) return Fail("no window");
         SDL_SetWindowMinimumSize(window, kCanvasWidth / 4, kCanvasHeight / 4);
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
-                                                      SDL_RENDERER_PRESENTVSYNC);
+        if (options.renderer == RendererKind::Gpu)
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                                                          SDL_RENDERER_PRESENTVSYNC);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer) return Fail("no renderer");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -249,6 +254,13 @@ struct Window::Impl {
         }
     }
 };
+
+RendererKind SuitedRenderer() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().starts_with("renderD")) return RendererKind::Gpu;
+    return RendererKind::Software;
+}
 
 Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
     if (!impl_->Open(options)) impl_->Close();

@@ -30,8 +30,18 @@ class GameObject;
 
 namespace vd::sdl {
 
+// What draws the window's pixels: the graphics card through SDL's accelerated renderer, or SDL's
+// own software renderer straight into the window's shared memory.
+enum class RendererKind : std::uint8_t { Gpu, Software };
+
+// The renderer that suits this machine: the graphics card's where there is a render device
+// (/dev/dri/renderD*); without one any OpenGL rasterises in software too, and the software
+// renderer starts without loading a shader compiler.
+RendererKind SuitedRenderer();
+
 struct WindowOptions {
     std::string title = "Vandoro";
+    RendererKind renderer = SuitedRenderer();
     int width = 540;  // the window's first size in screen pixels
     int height = 960;
     std::string fontPath = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";

@@ -115,8 +115,16 @@ port = 4001
          EXPECT_EQ(s.server.caFile, "/etc/vandoro/ca.pem");
          EXPECT_EQ(s.roulette_server.caFile, "/etc/vandoro/ca.pem");
      }},
+    {"the window's renderer", "[window]\nrenderer = \"software\"\n", "", "", nullptr,
+     [](const Settings& s) { EXPECT_EQ(s.window.renderer, WindowSettings::Renderer::Software); }},
+    {"no renderer named: the one that suits the machine", "[window]\n", "", "", nullptr,
+     [](const Settings& s) { EXPECT_EQ(s.window.renderer, WindowSettings::Renderer::Auto); }},
 
     {"unknown key", "[server]\nhost = \"x\"\n", "", "", "[server] host: unknown key"},
+    {"an unknown renderer", "[window]\nrenderer = \"vulkan\"\n", "", "",
+     "[window] renderer: expected \"auto\", \"gpu\" or \"software\", got \"vulkan\""},
+    {"a renderer that is no string", "[window]\nrenderer = 1\n", "", "", "[window] renderer: expected a string"},
+    {"an unknown window key", "[window]\nvsync = true\n", "", "", "[window] vsync: unknown key"},
     {"unknown section", "[graphics]\nvsync = true\n", "", "", "[graphics]: unknown section"},
     {"a section given as a value", "server = 5\n", "", "", "server: expected a section"},
     {"port as a string", "[server]\nport = \"3000\"\n", "", "", "[server] port: expected an integer"},
