@@ -259,6 +259,10 @@ RendererKind SuitedRenderer() {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
         if (entry.path().filename().string().starts_with("renderD")) return RendererKind::Gpu;
+    // The graphics card's own driver without a render node of the kernel's: NVIDIA's, or a
+    // Windows host's under WSL.
+    for (const char* device : {"/dev/nvidiactl", "/dev/dxg"})
+        if (std::filesystem::exists(device, ec)) return RendererKind::Gpu;
     return RendererKind::Software;
 }
 

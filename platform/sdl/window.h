@@ -35,8 +35,8 @@ namespace vd::sdl {
 enum class RendererKind : std::uint8_t { Gpu, Software };
 
 // The renderer that suits this machine: the graphics card's where there is a render device
-// (/dev/dri/renderD*); without one any OpenGL rasterises in software too, and the software
-// renderer starts without loading a shader compiler.
+// (/dev/dri/renderD*, or a GPU driver's own device); without one any OpenGL rasterises in
+// software too, and the software renderer starts without loading a shader compiler.
 RendererKind SuitedRenderer();
 
 struct WindowOptions {
