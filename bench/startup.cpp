@@ -148,7 +148,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             std::printf("usage: bench_startup [--runs N] [--program PATH]\n"
                         "  times vandoro --headless --quit-after 0 against vandoro --help, N times each in turn\n"
                         "  (default 10), as whole processes: wall clock, user + system CPU, peak resident memory;\n"
-                        "  with a display, also the windowed client's first frame as the display shows it\n");
+                        "  with a display, also the windowed client's first frame as the display shows it, with the\n"
+                        "  renderer the game picks on the machine and with [window] renderer = \"gpu\"\n");
             std::exit(0);
         }
         if (arg == "--runs" && i + 1 < argc) {
