@@ -7,7 +7,6 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -192,32 +191,9 @@ inline void ReportAllocations(benchmark::State& state, long allocations) {
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
-// The renderer the window benches draw with: the one that suits the machine, or the one
-// `--renderer gpu|software` names.
-inline sdl::RendererKind& BenchRenderer() {
-    static sdl::RendererKind kind = sdl::SuitedRenderer();
-    return kind;
-}
-
 // Starts SDL's video for a window bench: the display in DISPLAY, or SDL's dummy one without it;
 // audio on the dummy device; the log quiet, since the fake link never answers the heartbeat.
-// Takes `--renderer NAME` out of the arguments, which go on to Google Benchmark.
-inline bool StartWindowBench(int& argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h")
-            std::printf("window bench: --renderer gpu|software (default: the one that suits this machine), then:\n");
-        if (arg != "--renderer") continue;
-        const std::string name = i + 1 < argc ? argv[i + 1] : "";
-        if (name != "gpu" && name != "software") {
-            std::fprintf(stderr, "--renderer: expected gpu or software\n");
-            return false;
-        }
-        BenchRenderer() = name == "gpu" ? sdl::RendererKind::Gpu : sdl::RendererKind::Software;
-        std::copy(argv + i + 2, argv + argc, argv + i);
-        argc -= 2;
-        --i;
-    }
+inline bool StartWindowBench() {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -7,9 +7,10 @@
 // percentile of each are reported, and printed at the end as ratios of the windowed frame to
 // the headless one and as the windowed frame's share of a 60 Hz frame.
 //
-// Run it on a display; without one SDL's dummy video driver stands in. `--renderer gpu` or
-// `--renderer software` chooses the renderer (on Xvfb the GPU's is Mesa's OpenGL, rasterising in
-// software); without it the window takes the one that suits the machine, as the game does.
+// The windowed frame is measured under both renderers the window offers, SDL's own software
+// renderer and the GPU's (on Xvfb that is Mesa's OpenGL, rasterising in software), and their
+// ratio printed. Run it on a display; without one SDL's dummy video driver stands in, and both
+// draw in software.
 
 #include <SDL.h>
 
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,12 +46,12 @@ double Percentile(std::vector<double> samples, double p) {
     return samples[std::size_t(at)];
 }
 
-void Run(benchmark::State& state, bool windowed) {
+void Run(benchmark::State& state, std::optional<sdl::RendererKind> windowed) {
     std::unique_ptr<sdl::Window> window;
     if (windowed) {
         sdl::WindowOptions options;
         options.title = "busy match";
-        options.renderer = bench::BenchRenderer();
+        options.renderer = *windowed;
         window = std::make_unique<sdl::Window>(options);
         if (!window->ok()) {
             state.SkipWithError("no window");
@@ -77,25 +79,31 @@ void Run(benchmark::State& state, bool windowed) {
     state.counters["wall_p99_ms"] = Percentile(wall, 0.99);
 }
 
-void BM_BusyMatchHeadless(benchmark::State& state) { Run(state, false); }
-void BM_BusyMatchWindowed(benchmark::State& state) { Run(state, true); }
+void BM_BusyMatchHeadless(benchmark::State& state) { Run(state, std::nullopt); }
+void BM_BusyMatchSoftware(benchmark::State& state) { Run(state, sdl::RendererKind::Software); }
+void BM_BusyMatchGpu(benchmark::State& state) { Run(state, sdl::RendererKind::Gpu); }
 // 900 frames: fifteen seconds of the match, each frame in the sample.
 BENCHMARK(BM_BusyMatchHeadless)->Iterations(900)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_BusyMatchWindowed)->Iterations(900)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BusyMatchSoftware)->Iterations(900)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BusyMatchGpu)->Iterations(900)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!vd::bench::StartWindowBench(argc, argv)) return 1;
+    if (!vd::bench::StartWindowBench()) return 1;
     vd::bench::RatioReporter reporter;
     const int rc = vd::bench::RunBenchmarks(argc, argv, reporter);
     const char* headless = "BM_BusyMatchHeadless/iterations:900/real_time";
-    const char* windowed = "BM_BusyMatchWindowed/iterations:900/real_time";
+    const char* software = "BM_BusyMatchSoftware/iterations:900/real_time";
+    const char* gpu = "BM_BusyMatchGpu/iterations:900/real_time";
+    const double frame60 = 1000.0 / 60;
     for (const char* figure : {"cpu_median_ms", "cpu_p99_ms", "wall_median_ms", "wall_p99_ms"}) {
-        const double h = reporter.Counter(headless, figure), w = reporter.Counter(windowed, figure);
-        if (h > 0 && w > 0)
-            std::printf("%-15s windowed / headless = %8.0f   windowed / a 60 Hz frame = %.3f\n", figure, w / h,
-                        w / (1000.0 / 60));
+        const double h = reporter.Counter(headless, figure), s = reporter.Counter(software, figure),
+                     g = reporter.Counter(gpu, figure);
+        if (h > 0 && s > 0 && g > 0)
+            std::printf("%-15s software / gpu = %5.2f   windowed / headless: software %6.0f, gpu %6.0f   "
+                        "windowed / a 60 Hz frame: software %.3f, gpu %.3f\n",
+                        figure, s / g, s / h, g / h, s / frame60, g / frame60);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return rc;

@@ -6,8 +6,9 @@
 // and the share of one core the idle lobby takes at 60 frames a second. A busy frame (a
 // label changing every frame) shows that changes still draw.
 //
-// Run it on a display; without one SDL's dummy video driver stands in, which renders in
-// software too. `--renderer gpu|software` as in bench_window_frame.
+// Every frame is measured under both renderers the window offers, SDL's own software renderer
+// and the GPU's (on Xvfb, Mesa's OpenGL rasterising in software), with their ratio. Run it on a
+// display; without one SDL's dummy video driver stands in, which renders in software for both.
 
 #include <SDL.h>
 
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "bench/bench_support.h"
 #include "bench/ratio_reporter.h"
@@ -29,7 +31,7 @@ struct IdleLobby {
     std::unique_ptr<sdl::Window> window;
     bench::Client client;
 
-    explicit IdleLobby(bool redrawEveryFrame) : window(Open(redrawEveryFrame)) {
+    IdleLobby(sdl::RendererKind renderer, bool redrawEveryFrame) : window(Open(renderer, redrawEveryFrame)) {
         LudoScene& s = client.objects();
         s.loginScreen->SetActive(false);
         s.GameModeObj->SetActive(false);
@@ -37,18 +39,18 @@ struct IdleLobby {
         client.Show(window.get());
         client.Frames(30);  // textures made, the window settled
     }
-    static std::unique_ptr<sdl::Window> Open(bool redrawEveryFrame) {
+    static std::unique_ptr<sdl::Window> Open(sdl::RendererKind renderer, bool redrawEveryFrame) {
         sdl::WindowOptions options;
         options.title = "idle lobby";
         options.redrawEveryFrame = redrawEveryFrame;
-        options.renderer = bench::BenchRenderer();
+        options.renderer = renderer;
         return std::make_unique<sdl::Window>(options);
     }
     void Frame() { client.Frame(); }
 };
 
-void Run(benchmark::State& state, bool redrawEveryFrame, bool busy) {
-    IdleLobby lobby(redrawEveryFrame);
+void Run(benchmark::State& state, sdl::RendererKind renderer, bool redrawEveryFrame, bool busy) {
+    IdleLobby lobby(renderer, redrawEveryFrame);
     if (!lobby.window->ok()) {
         state.SkipWithError("no window");
         return;
@@ -69,23 +71,41 @@ void Run(benchmark::State& state, bool redrawEveryFrame, bool busy) {
     state.counters["core_at_60fps"] = cpuPerFrame * 60;
 }
 
-void BM_IdleLobbyRedrawn(benchmark::State& state) { Run(state, true, false); }
-void BM_IdleLobby(benchmark::State& state) { Run(state, false, false); }
-void BM_BusyLobby(benchmark::State& state) { Run(state, false, true); }
-BENCHMARK(BM_IdleLobbyRedrawn)->Unit(benchmark::kMicrosecond)->MinTime(2)->MeasureProcessCPUTime();
-BENCHMARK(BM_IdleLobby)->Unit(benchmark::kMicrosecond)->MinTime(2)->MeasureProcessCPUTime();
-BENCHMARK(BM_BusyLobby)->Unit(benchmark::kMicrosecond)->MinTime(2)->MeasureProcessCPUTime();
+// Each frame under both renderers the window offers, named with the renderer's.
+template <sdl::RendererKind kRenderer>
+void BM_IdleLobbyRedrawn(benchmark::State& state) { Run(state, kRenderer, true, false); }
+template <sdl::RendererKind kRenderer>
+void BM_IdleLobby(benchmark::State& state) { Run(state, kRenderer, false, false); }
+template <sdl::RendererKind kRenderer>
+void BM_BusyLobby(benchmark::State& state) { Run(state, kRenderer, false, true); }
+constexpr auto kSoftware = sdl::RendererKind::Software;
+constexpr auto kGpu = sdl::RendererKind::Gpu;
+BENCHMARK(BM_IdleLobbyRedrawn<kSoftware>)->Name("BM_IdleLobbyRedrawn/software")->Unit(benchmark::kMicrosecond)->MinTime(2)->MeasureProcessCPUTime();
+BENCHMARK(BM_IdleLobby<kSoftware>)->Name("BM_IdleLobby/software")->Unit(benchmark::kMicrosecond)->MinTime(2)->MeasureProcessCPUTime();
+BENCHMARK(BM_BusyLobby<kSoftware>)->Name("BM_BusyLobby/software")->Unit(benchmark::kMicrosecond)->MinTime(2)->MeasureProcessCPUTime();
+BENCHMARK(BM_IdleLobbyRedrawn<kGpu>)->Name("BM_IdleLobbyRedrawn/gpu")->Unit(benchmark::kMicrosecond)->MinTime(2)->MeasureProcessCPUTime();
+BENCHMARK(BM_IdleLobby<kGpu>)->Name("BM_IdleLobby/gpu")->Unit(benchmark::kMicrosecond)->MinTime(2)->MeasureProcessCPUTime();
+BENCHMARK(BM_BusyLobby<kGpu>)->Name("BM_BusyLobby/gpu")->Unit(benchmark::kMicrosecond)->MinTime(2)->MeasureProcessCPUTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!vd::bench::StartWindowBench(argc, argv)) return 1;
+    if (!vd::bench::StartWindowBench()) return 1;
     vd::bench::RatioReporter reporter;
     const int rc = vd::bench::RunBenchmarks(argc, argv, reporter);
-    const double idle = reporter.Ratio("BM_IdleLobby/min_time:2.000/process_time", "BM_IdleLobbyRedrawn/min_time:2.000/process_time");
-    const double busy = reporter.Ratio("BM_BusyLobby/min_time:2.000/process_time", "BM_IdleLobbyRedrawn/min_time:2.000/process_time");
-    if (idle > 0) std::printf("idle lobby frame / redrawn frame: %.4f\n", idle);
-    if (busy > 0) std::printf("busy lobby frame / redrawn frame: %.4f\n", busy);
+    const auto name = [](const char* frame, const char* renderer) {
+        return std::string(frame) + "/" + renderer + "/min_time:2.000/process_time";
+    };
+    for (const char* renderer : {"software", "gpu"}) {
+        const double idle = reporter.Ratio(name("BM_IdleLobby", renderer), name("BM_IdleLobbyRedrawn", renderer));
+        const double busy = reporter.Ratio(name("BM_BusyLobby", renderer), name("BM_IdleLobbyRedrawn", renderer));
+        if (idle > 0) std::printf("%-8s idle lobby frame / redrawn frame: %.4f\n", renderer, idle);
+        if (busy > 0) std::printf("%-8s busy lobby frame / redrawn frame: %.4f\n", renderer, busy);
+    }
+    for (const char* frame : {"BM_IdleLobbyRedrawn", "BM_IdleLobby", "BM_BusyLobby"}) {
+        const double ratio = reporter.Ratio(name(frame, "software"), name(frame, "gpu"));
+        if (ratio > 0) std::printf("%-19s software / gpu: %.2f\n", frame + 3, ratio);
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return rc;
 }
