@@ -1,6 +1,10 @@
 // The link's packet codec, the client's JSON reading rules and the server's strict field and form
 // readers, on one text. Outputs are read back so a parse that lies about its results shows.
 
+#include <boost/json/parse.hpp>
+#include <boost/json/value.hpp>
+
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -31,10 +35,45 @@ void Codec(std::string_view text) {
     }
 }
 
+// The one rule where the client's reader and the standard parser part: an exponent of ten
+// digits or more is refused outright, where the standard parser takes some of them.
+bool HasLongExponent(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != 'e' && text[i] != 'E') continue;
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        std::size_t digits = 0;
+        for (; j < text.size() && text[j] >= '0' && text[j] <= '9'; ++j) digits += digits > 0 || text[j] != '0';
+        if (digits >= 10) return true;
+    }
+    return false;
+}
+
 void Json(std::string_view text, std::string_view key) {
     std::string scratch;
     const std::string_view mended = vd::net::MendLoneSurrogates(text, scratch);
     if (mended.size() != text.size()) __builtin_trap();
+    // The client's reader takes exactly what the standard parser takes, and reads the same values.
+    boost::json::error_code ec;
+    const boost::json::value tree = boost::json::parse(boost::json::string_view(mended.data(), mended.size()), ec);
+    const auto value = vd::net::JsonArgs::ParseValue(mended);
+    if (value.has_value() == bool(ec) && !HasLongExponent(mended)) __builtin_trap();
+    if (value) {
+        // Its compact text reads back to the same text.
+        const std::string once = value->Text();
+        const auto again = vd::net::JsonArgs::ParseValue(once);
+        if (!again || again->Text() != once) __builtin_trap();
+    }
+    if (value && !ec && tree.is_object()) {
+        const boost::json::value* member = tree.get_object().if_contains(boost::json::string_view(key.data(), key.size()));
+        if (value->Has(key) != (member != nullptr)) __builtin_trap();
+        if (member && member->is_string() && value->String(key) != std::string_view(member->get_string())) __builtin_trap();
+        if (member && member->is_int64()) {
+            const std::int64_t n = member->get_int64();
+            if (value->Int(key) != (n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : int(n))) __builtin_trap();
+        }
+        if (member && member->is_bool() && value->Bool(key) != member->get_bool()) __builtin_trap();
+    }
     if (auto args = vd::net::JsonArgs::Parse(mended)) {
         args->Has(key);
         args->String(key);

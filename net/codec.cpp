@@ -6,7 +6,8 @@
 //     a one-line reason;
 //   - for the server, the JSON payload is validated by Boost.JSON's push parser without building
 //     a tree, and the event's argument is then sliced out of the frame as it came, not
-//     reserialized; for the client, it is parsed once into the tree its handlers read;
+//     reserialized; for the client, one pass validates it and indexes the argument's members,
+//     which its handlers then read in place (net/json_index.h);
 //   - only the default namespace and text packets are spoken here: binary packets and other
 //     namespaces are refused;
 //   - a lone surrogate escape, which a sender may write for a string cut inside an emoji,
@@ -24,7 +25,7 @@
 #include <string>
 
 #include "net/json.h"
-#include "net/json_tree.h"
+#include "net/json_index.h"
 
 namespace vd::net::codec {
 
@@ -300,33 +301,31 @@ std::optional<SioTree> ParseSioTree(std::string_view packet, std::string* why) {
         return out;
     }
 
-    std::string mended;
-    const std::string_view payload = MendLoneSurrogates(header->payload, mended);
-    // The argument stays in the tree of the whole array: one allocation, handed on whole.
-    auto tree = JsonArgs::Impl::ForText(payload.size());
-    if (!tree->Parse(payload))
+    // One pass validates the payload and indexes the event's argument, which is handed on as
+    // its own text and index in one allocation; the rest of the payload is not kept.
+    thread_local json_index::Scan scan;  // keeps its members' capacity from one packet to the next
+    const std::string_view payload = header->payload;
+    const bool event = out.type == SioType::Event;
+    if (!json_index::ScanText(payload, event ? json_index::Target::SecondElement : json_index::Target::Whole, scan))
         return Fail(why, out.type == SioType::Error ? "error payload is not JSON" : "payload is not valid JSON");
-    json::value& doc = tree->doc;
     if (out.type == SioType::Error) {
-        out.args = JsonArgs(std::move(tree));
+        out.args = JsonArgs(JsonArgs::Impl::Make(payload, scan));
         return out;
     }
-    if (!doc.is_array()) return Fail(why, "payload is not a JSON array");
-    json::array& array = doc.get_array();
+    if (scan.top.kind != json_index::Kind::Array) return Fail(why, "payload is not a JSON array");
 
     switch (out.type) {
-    case SioType::Event:
-        if (array.empty() || !array[0].is_string()) return Fail(why, "event name is not a string");
-        out.name.assign(array[0].get_string().data(), array[0].get_string().size());
-        if (array.size() > 1) {
-            json::value argument = std::move(array[1]);  // same memory: a move
-            doc = std::move(argument);
-            out.args = JsonArgs(std::move(tree));
-        }
+    case SioType::Event: {
+        if (scan.elements == 0 || scan.first.kind != json_index::Kind::String) return Fail(why, "event name is not a string");
+        const std::string_view name = payload.substr(scan.first.begin + 1, scan.first.length - 2);
+        if (scan.firstEscaped) json_index::AppendUnescaped(out.name, name);
+        else out.name.assign(name);
+        if (scan.elements > 1) out.args = JsonArgs(JsonArgs::Impl::Make(payload, scan));
         break;
+    }
     case SioType::Ack:
         if (out.id < 0) return Fail(why, "ack without id");
-        out.args = JsonArgs(std::move(tree));
+        out.args = JsonArgs(JsonArgs::Impl::Make(payload, scan));
         break;
     default:
         break;  // connect and disconnect carry nothing the link reads

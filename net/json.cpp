@@ -7,11 +7,6 @@
 
 #include "net/json.h"
 
-#include <boost/json/parse.hpp>
-#include <boost/json/value.hpp>
-
-#include "net/json_tree.h"
-
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
@@ -19,9 +14,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "net/json_index.h"
+
 namespace vd::net {
 
-namespace json = boost::json;
+using json_index::Kind;
+using json_index::Member;
 
 JsonArgs::JsonArgs() = default;
 JsonArgs::JsonArgs(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -36,112 +34,15 @@ std::optional<JsonArgs> JsonArgs::Parse(std::string_view text) {
 }
 
 std::optional<JsonArgs> JsonArgs::ParseValue(std::string_view text) {
-    std::string mended;
-    text = MendLoneSurrogates(text, mended);
-    auto impl = Impl::ForText(text.size());
-    if (!impl->Parse(text)) return std::nullopt;
-    return JsonArgs(std::move(impl));
+    thread_local json_index::Scan scan;  // keeps its members' capacity from one parse to the next
+    if (!json_index::ScanText(text, json_index::Target::Whole, scan)) return std::nullopt;
+    return JsonArgs(Impl::Make(text, scan));
 }
 
 namespace {
 
-const json::value* Find(const std::unique_ptr<JsonArgs::Impl>& impl, std::string_view key) {
-    if (!impl || !impl->doc.is_object()) return nullptr;
-    return impl->doc.get_object().if_contains(json::string_view(key.data(), key.size()));
-}
-
-void AppendDouble(std::string& out, double d) {
-    if (!std::isfinite(d)) {  // not JSON; the parser never yields one, but stay total
-        out += '0';
-        return;
-    }
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, d);
-    out.append(buffer, result.ptr);
-}
-
-template <class Integer>
-void AppendInteger(std::string& out, Integer n) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
-    out.append(buffer, result.ptr);
-}
-
-// Compact JSON text of a value. Doubles are written in their shortest exact form (12.5, not
-// 1.25E1) so that a number read as text looks the way the server wrote it.
-void AppendValue(std::string& out, const json::value& v) {
-    switch (v.kind()) {
-    case json::kind::null: out += "null"; break;
-    case json::kind::bool_: out += v.get_bool() ? "true" : "false"; break;
-    case json::kind::int64: AppendInteger(out, v.get_int64()); break;
-    case json::kind::uint64: AppendInteger(out, v.get_uint64()); break;
-    case json::kind::double_: AppendDouble(out, v.get_double()); break;
-    case json::kind::string: {
-        const json::string& s = v.get_string();
-        AppendJsonString(out, std::string_view(s.data(), s.size()));
-        break;
-    }
-    case json::kind::array: {
-        out += '[';
-        bool first = true;
-        for (const json::value& element : v.get_array()) {
-            if (!first) out += ',';
-            first = false;
-            AppendValue(out, element);
-        }
-        out += ']';
-        break;
-    }
-    case json::kind::object: {
-        out += '{';
-        bool first = true;
-        for (const json::key_value_pair& member : v.get_object()) {
-            if (!first) out += ',';
-            first = false;
-            AppendJsonString(out, std::string_view(member.key().data(), member.key().size()));
-            out += ':';
-            AppendValue(out, member.value());
-        }
-        out += '}';
-        break;
-    }
-    }
-}
-
 constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// What a well-formed unsigned decimal text that does not fit a double stands for: an infinity
-// when its magnitude is too large (the reads clamp it), zero when too small.
-double OutOfRangeMagnitude(std::string_view s) {
-    // The decimal exponent of the first significant digit decides: digits before the point
-    // count up, zeros right after it count down.
-    long long exponent = 0;
-    std::size_t i = 0;
-    while (i < s.size() && s[i] == '0') ++i;
-    long long integerDigits = 0;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++integerDigits;
-    if (integerDigits > 0) {
-        exponent = integerDigits - 1;
-    } else {
-        if (i == s.size() || s[i] != '.') return 0.0;
-        ++i;
-        long long zeros = 0;
-        while (i < s.size() && s[i] == '0') ++i, ++zeros;
-        if (i == s.size() || !IsDigit(s[i])) return 0.0;
-        exponent = -zeros - 1;
-    }
-    while (i < s.size() && (IsDigit(s[i]) || s[i] == '.')) ++i;
-    if (i < s.size()) {  // the exponent part, saturated rather than overflowed
-        ++i;
-        const bool minus = s[i] == '-';
-        if (s[i] == '+' || s[i] == '-') ++i;
-        long long e = 0;
-        for (; i < s.size(); ++i) e = std::min<long long>(e * 10 + (s[i] - '0'), 1'000'000'000);
-        exponent += minus ? -e : e;
-    }
-    return exponent > 0 ? HUGE_VAL : 0.0;
-}
 
 // A number written as text: surrounding white space, an optional sign, digits with an optional
 // decimal point (at least one digit in all), an optional exponent. Anything else is not a number.
@@ -173,7 +74,7 @@ std::optional<double> NumberFromText(std::string_view s) {
     // from_chars takes no '+', and reads ".5" and "5." as plain decimal numbers.
     double value = 0;
     const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) value = OutOfRangeMagnitude(s);
+    if (ec == std::errc::result_out_of_range) value = json_index::OutOfRangeMagnitude(s);
     else if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
     return negative ? -value : value;
 }
@@ -185,47 +86,78 @@ int ClampToInt(double d) {
     return static_cast<int>(d);  // truncates toward zero
 }
 
-std::optional<double> NumberOf(const json::value& v) {
-    switch (v.kind()) {
-    case json::kind::int64: return static_cast<double>(v.get_int64());
-    case json::kind::uint64: return static_cast<double>(v.get_uint64());
-    case json::kind::double_: return v.get_double();
-    case json::kind::string: {
-        const json::string& s = v.get_string();
-        return NumberFromText(std::string_view(s.data(), s.size()));
+// A found value, read out of the argument's text.
+struct Value {
+    Kind kind;
+    std::string_view text;  // as it stands in the argument, quotes included
+
+    std::string_view Contents() const { return text.substr(1, text.size() - 2); }  // of a string
+    bool Escaped() const { return Contents().find('\\') != std::string_view::npos; }
+    // A string's value, resolved into `scratch` only when it holds escapes.
+    std::string_view Unescaped(std::string& scratch) const {
+        if (!Escaped()) return Contents();
+        json_index::AppendUnescaped(scratch, Contents());
+        return scratch;
     }
-    default: return std::nullopt;
-    }
+};
+
+std::optional<Value> Find(const std::unique_ptr<JsonArgs::Impl>& impl, std::string_view key) {
+    if (!impl || impl->kind != Kind::Object) return std::nullopt;
+    const Member* m = impl->Find(key);
+    if (!m) return std::nullopt;
+    return Value{m->value.kind, impl->Of(m->value)};
+}
+
+std::optional<double> NumberOf(const Value& v) {
+    if (v.kind == Kind::Number) return json_index::NumberAsDouble(json_index::ReadNumber(v.text));
+    if (v.kind != Kind::String) return std::nullopt;
+    std::string scratch;
+    return NumberFromText(v.Unescaped(scratch));
+}
+
+// The compact text of a value of the argument: the text itself when it is already compact.
+void AppendValue(std::string& out, const std::unique_ptr<JsonArgs::Impl>& impl, std::string_view text) {
+    if (impl->canonical) out += text;
+    else json_index::AppendCompact(out, text);
 }
 
 }  // namespace
 
-bool JsonArgs::Has(std::string_view key) const { return Find(impl_, key) != nullptr; }
+bool JsonArgs::Has(std::string_view key) const { return Find(impl_, key).has_value(); }
 
 std::string JsonArgs::String(std::string_view key) const {
-    const json::value* v = Find(impl_, key);
-    if (!v || v->is_null()) return {};
-    if (v->is_string()) return std::string(v->get_string());
+    const auto v = Find(impl_, key);
+    if (!v || v->kind == Kind::Null) return {};
     std::string out;
-    AppendValue(out, *v);
+    switch (v->kind) {
+    case Kind::String:
+        if (!v->Escaped()) return std::string(v->Contents());
+        json_index::AppendUnescaped(out, v->Contents());
+        break;
+    case Kind::Number: json_index::AppendNumber(out, json_index::ReadNumber(v->text)); break;
+    default: AppendValue(out, impl_, v->text); break;
+    }
     return out;
 }
 
 int JsonArgs::Int(std::string_view key) const {
-    const json::value* v = Find(impl_, key);
+    const auto v = Find(impl_, key);
     if (!v) return 0;
-    // Integers are clamped as integers: a conversion to double first would round 2^63-1 up.
-    if (v->is_int64()) {
-        const std::int64_t n = v->get_int64();
-        return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
+    if (v->kind == Kind::Number) {
+        // Integers are clamped as integers: a conversion to double first would round 2^63-1 up.
+        const json_index::Number n = json_index::ReadNumber(v->text);
+        switch (n.type) {
+        case json_index::Number::Type::Int64: return n.i > INT_MAX ? INT_MAX : n.i < INT_MIN ? INT_MIN : static_cast<int>(n.i);
+        case json_index::Number::Type::Uint64: return n.u > static_cast<std::uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(n.u);
+        default: return ClampToInt(n.d);
+        }
     }
-    if (v->is_uint64()) return v->get_uint64() > static_cast<std::uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(v->get_uint64());
     const auto number = NumberOf(*v);
     return number ? ClampToInt(*number) : 0;
 }
 
 double JsonArgs::Double(std::string_view key) const {
-    const json::value* v = Find(impl_, key);
+    const auto v = Find(impl_, key);
     if (!v) return 0;
     const auto number = NumberOf(*v);
     if (!number || std::isnan(*number)) return 0.0;
@@ -233,11 +165,12 @@ double JsonArgs::Double(std::string_view key) const {
 }
 
 bool JsonArgs::Bool(std::string_view key) const {
-    const json::value* v = Find(impl_, key);
+    const auto v = Find(impl_, key);
     if (!v) return false;
-    if (v->is_bool()) return v->get_bool();
-    if (v->is_string()) {
-        const json::string& s = v->get_string();
+    if (v->kind == Kind::True || v->kind == Kind::False) return v->kind == Kind::True;
+    if (v->kind == Kind::String) {
+        std::string scratch;
+        const std::string_view s = v->Unescaped(scratch);
         if (s.size() == 4 && (s[0] | 0x20) == 't' && (s[1] | 0x20) == 'r' && (s[2] | 0x20) == 'u' && (s[3] | 0x20) == 'e')
             return true;
     }
@@ -245,7 +178,7 @@ bool JsonArgs::Bool(std::string_view key) const {
     return number && *number != 0 && !std::isnan(*number);
 }
 
-bool JsonArgs::IsObject() const { return impl_ && impl_->doc.is_object(); }
+bool JsonArgs::IsObject() const { return impl_ && impl_->kind == Kind::Object; }
 
 std::string JsonArgs::Text() const {
     std::string out;
@@ -254,14 +187,14 @@ std::string JsonArgs::Text() const {
 }
 
 void JsonArgs::AppendText(std::string& out) const {
-    if (impl_) AppendValue(out, impl_->doc);
+    if (impl_) AppendValue(out, impl_, impl_->text());
 }
 
 std::string JsonArgs::Raw(std::string_view key) const {
-    const json::value* v = Find(impl_, key);
+    const auto v = Find(impl_, key);
     if (!v) return {};
     std::string out;
-    AppendValue(out, *v);
+    AppendValue(out, impl_, v->text);
     return out;
 }
 

@@ -3,12 +3,13 @@
 //   - a key that is absent reads as "", 0 or false;
 //   - a number may arrive as a JSON number or as a numeric string;
 //   - an integer read truncates toward zero and clamps to the int range instead of overflowing;
-//   - texts compare exactly ("yes", "no", "complete").
-// The parsed tree lives behind a pointer so game code never includes the JSON library.
+//   - texts compare exactly ("yes", "no", "complete");
+//   - when a key comes twice, the last one counts.
 //
-// An event's argument is parsed once, on the network thread, and handed to its handlers as a
-// JsonArgs; a JsonArgs that holds no object (absent, malformed, or another JSON value) reads
-// every key as absent.
+// An event's argument is validated once, on the network thread, and handed to its handlers as a
+// JsonArgs: its text and an index of its members, so that a read looks at the one value it
+// names (net/json_index.h). A JsonArgs that holds no object (absent, malformed, or another JSON
+// value) reads every key as absent.
 
 #include <memory>
 #include <optional>
@@ -37,13 +38,14 @@ public:
     std::string Raw(std::string_view key) const;      // the value's JSON text, "" when absent
 
     bool IsObject() const;
-    // The whole value as compact JSON text, "" when it holds nothing. Written afresh from the
-    // tree, for the few readers that keep or forward the text.
+    // The whole value as compact JSON text, "" when it holds nothing: no white space, strings
+    // escaped as AppendJsonString escapes them, numbers in their shortest exact form. For the
+    // few readers that keep or forward the text.
     std::string Text() const;
     // The same text appended to `out`, whose capacity a reader that keeps the text can reuse.
     void AppendText(std::string& out) const;
 
-    struct Impl;  // defined in net/json_tree.h, for the parsers in net/ only
+    struct Impl;  // defined in net/json_index.h, for the parsers in net/ only
     explicit JsonArgs(std::unique_ptr<Impl> impl);
 
 private:

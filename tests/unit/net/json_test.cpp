@@ -183,6 +183,79 @@ TEST(JsonArgs, LoneSurrogateEscapesReadAsReplacementCharacters) {
     EXPECT_EQ(args->Int("k\xEF\xBF\xBD"), 1);
 }
 
+// What a reader that indexes the text in place, instead of building a tree, could get wrong.
+TEST(JsonArgs, ReadsTheMemberItNamesAndSkipsEverythingElseWhole) {
+    const auto args = JsonArgs::Parse(
+        R"({"a":1, "skip":{"a":2,"b":[{"a":3}],"c":"}\"]"}, "k\u0065y":"escaped key", "key2":[1,[2,{"x":"y"}]],)"
+        R"( "a":4, "long key past eight bytes":"l", "long key past eight bytez":"z", "":"empty", "q\"":"quote"})");
+    ASSERT_TRUE(args);
+    EXPECT_EQ(args->Int("a"), 4);  // the last of a key that comes twice, not a nested one
+    EXPECT_EQ(args->String("key"), "escaped key");
+    EXPECT_EQ(args->Raw("key2"), R"([1,[2,{"x":"y"}]])");
+    EXPECT_EQ(args->String("skip"), R"({"a":2,"b":[{"a":3}],"c":"}\"]"})");
+    EXPECT_EQ(args->String("long key past eight bytes"), "l");
+    EXPECT_EQ(args->String("long key past eight bytez"), "z");
+    EXPECT_EQ(args->String(""), "empty");
+    EXPECT_EQ(args->String("q\""), "quote");
+    EXPECT_FALSE(args->Has("b"));
+    EXPECT_FALSE(args->Has("long key past eight byte"));
+    // The text written back keeps both members of a repeated key; read again, the last counts.
+    const auto again = JsonArgs::Parse(args->Text());
+    ASSERT_TRUE(again) << args->Text();
+    EXPECT_EQ(again->Int("a"), 4);
+    EXPECT_EQ(again->String("key"), "escaped key");
+}
+
+TEST(JsonArgs, TextIsCompactWhateverTheSenderWrote) {
+    struct Case {
+        std::string_view sent;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {R"({"a":1,"b":"x"})", R"({"a":1,"b":"x"})"},  // already compact: kept as it came
+        {" { \"a\" : [ 1 , 2 ] ,\n\t\"b\" : { } } ", R"({"a":[1,2],"b":{}})"},
+        {R"({"n":[-0, 1.50, 1e2, 12345678901234567890, 123456789012345678901, -9223372036854775808]})",
+         R"({"n":[0,1.5,100,12345678901234567890,123456789012345683968,-9223372036854775808]})"},
+        {R"({"big":1e400,"tiny":-1e-400})", R"({"big":0,"tiny":-0})"},
+        {R"({"s":"\u0041\/\u00e9\ud83d\ude00\ud83d","\u006b":"\"\\\n\u0001"})",
+         "{\"s\":\"A/\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD\",\"k\":\"\\\"\\\\\\n\\u0001\"}"},
+        {"{\"raw\":\"\xE2\x82\xB9 \x7f\"}", "{\"raw\":\"\xE2\x82\xB9 \x7f\"}"},
+    };
+    for (const Case& c : cases) {
+        const auto args = JsonArgs::Parse(c.sent);
+        ASSERT_TRUE(args) << c.sent;
+        EXPECT_EQ(args->Text(), c.text) << c.sent;
+        std::string appended = "x";
+        args->AppendText(appended);
+        EXPECT_EQ(appended, "x" + std::string(c.text));
+    }
+}
+
+TEST(JsonArgs, RefusesWhatIsNotJson) {
+    const std::string_view cases[] = {
+        R"({"a":1,})", R"({"a":1 "b":2})", R"({"a" 1})", R"({a:1})", R"({"a":01})", R"({"a":1.})",
+        R"({"a":.5})", R"({"a":-})", R"({"a":1e})", R"({"a":+1})", R"({"a":0x1})", R"({"a":NaN})",
+        R"({"a":tru})", R"({"a":nul})", R"({"a":"\x"})", R"({"a":"\u12"})", R"({"a":"\u12g4"})",
+        R"({"a":[1,]})", R"({"a":[1 2]})", R"({"a":1}})", R"({"a":1/*c*/})", "{\"a\":\"\t\"}",
+        "{\"a\":\"\xC0\xAF\"}", "{\"a\":\"\xED\xA0\x80\"}", "{\"a\":\"\xF4\x90\x80\x80\"}", "{\"a\":\"\xE2\x82\"}",
+        "{\"\xff\":1}", R"({"a":1e1000000000})", R"({"a":"x)", R"({"a":[1,2)", R"({"a")", R"({"a":)", "{\"a\":1\0}",
+    };
+    for (std::string_view text : cases) EXPECT_FALSE(JsonArgs::ParseValue(text)) << text;
+    EXPECT_TRUE(JsonArgs::Parse(R"({"a":1e999999999})"));  // nine digits of exponent still read
+}
+
+TEST(JsonArgs, NestingIsBoundedAtThirtyTwoLevels) {
+    const auto nested = [](int levels) {
+        std::string text = "{\"a\":";
+        text += std::string(levels - 1, '[') + "1" + std::string(levels - 1, ']') + "}";
+        return text;
+    };
+    EXPECT_TRUE(JsonArgs::Parse(nested(32)));
+    EXPECT_FALSE(JsonArgs::Parse(nested(33)));
+    std::string deep(200000, '[');  // refused at the bound, not by exhausting the stack
+    EXPECT_FALSE(JsonArgs::ParseValue(deep));
+}
+
 std::string Quoted(std::string_view text) {
     std::string out;
     AppendJsonString(out, text);
