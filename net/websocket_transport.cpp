@@ -12,6 +12,10 @@
 //   - what reaches the InboundQueue comes from parsed packets only; a malformed packet is
 //     logged and dropped, and the link goes on;
 //   - one write is in flight at a time; later packets wait in the session's outbox;
+//   - the connection is read in large chunks (net/read_ahead_stream.h), and every whole message
+//     a chunk brought is handled before the next read: a burst costs one turn of the io loop;
+//     after a read that drained the connection, the io thread rests up to kGather before the next
+//     (outside the reactor, which would wake it for every packet), and Send/Close end the rest;
 //   - what waits for the frame loop (the InboundQueue, and events that come before the server's
 //     "40") is bounded by the queue's byte limit, 32 MiB unless set otherwise; past it the link
 //     is failed with one log line and connects again;
@@ -34,6 +38,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -44,6 +49,7 @@
 #include "engine/log.h"
 #include "net/codec.h"
 #include "net/json.h"
+#include "net/read_ahead_stream.h"
 #include "net/socket.h"
 
 namespace vd::net {
@@ -59,12 +65,17 @@ using error_code = boost::system::error_code;
 
 constexpr auto kConnectTimeout = std::chrono::seconds(10);  // resolve through the "40"
 constexpr auto kCloseGrace = std::chrono::milliseconds(800);
+// While events stream in, the connection is read at most this often: what arrives meanwhile comes
+// in one read, where reading each event as it lands costs a wake and two system calls apiece.
+// The frame loop takes events once a frame (16.7 ms at 60 Hz), so this delays almost none of
+// them by a frame, and a send (a request, whose answer is awaited) or a close ends the pause.
+constexpr auto kGather = std::chrono::milliseconds(1);
 constexpr int kMinReconnectMs = 100;                  // a zero setting must not spin
 constexpr std::size_t kMaxMessageBytes = 8u << 20;   // avatars travel as Base64 inside events
 constexpr char kTarget[] = "/socket.io/?EIO=3&transport=websocket";
 
-using PlainWs = websocket::stream<beast::tcp_stream>;
-using TlsWs = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+using PlainWs = websocket::stream<ReadAheadStream<beast::tcp_stream>>;
+using TlsWs = websocket::stream<ReadAheadStream<beast::ssl_stream<beast::tcp_stream>>>;
 
 // Lets a detached name lookup hand its result back only while the io_context still exists.
 struct ResolveGate {
@@ -110,9 +121,23 @@ public:
     const LinkSettings& settings() const { return settings_; }
     const std::shared_ptr<ResolveGate>& gate() const { return gate_; }
 
+    // The io thread rests for up to `most`, less when the frame loop sends or closes meanwhile.
+    void Rest(std::chrono::milliseconds most) {
+        std::unique_lock lock(restMutex_);
+        restWake_.wait_for(lock, most, [this] { return wakeFromRest_; });
+        wakeFromRest_ = false;
+    }
+
 private:
     void Connect();
     void Shutdown();
+    void EndRest() {
+        {
+            std::lock_guard lock(restMutex_);
+            wakeFromRest_ = true;
+        }
+        restWake_.notify_one();
+    }
 
     LinkSettings settings_;
     std::string address_;
@@ -127,6 +152,9 @@ private:
     bool upPushed_ = false;  // io thread
     bool closing_ = false;   // io thread
     bool closed_ = false;    // frame loop
+    std::mutex restMutex_;
+    std::condition_variable restWake_;
+    bool wakeFromRest_ = false;  // a send or a close came since the io thread last rested
     std::thread thread_;
 };
 
@@ -227,7 +255,7 @@ private:
             // Check the server's certificate against its name; send the name (SNI) unless it is
             // a literal address.
             step_ = "TLS handshake";
-            auto& tls = ws_.next_layer();
+            auto& tls = ws_.next_layer().next_layer();
             if (!isAddress_ && !SSL_set_tlsext_host_name(tls.native_handle(), host_.c_str()))
                 return Fail("TLS handshake", error_code(static_cast<int>(::ERR_get_error()), asio::error::get_ssl_category()));
             tls.set_verify_mode(ssl::verify_peer);
@@ -267,12 +295,25 @@ private:
         if (closing_ && ec) return End({});  // our own goodbye
         if (ec == websocket::error::closed) return End("the server closed the WebSocket");
         if (ec) return Fail(step_ == "up" ? "read" : step_, ec);
+        HandleMessage();
+        // The messages that came in the same read are read from memory, without a turn of the io
+        // loop each: the layer beneath says when a whole one is waiting.
+        while (!ended_ && !closing_ && ws_.next_layer().WholeDataFrame()) {
+            ws_.read(buffer_, ec);
+            if (ec) return Fail(step_ == "up" ? "read" : step_, ec);
+            HandleMessage();
+        }
+        if (ended_) return;
+        if (ws_.next_layer().Drained()) owner_.Rest(kGather);  // unless more is waiting already
+        Read();
+    }
+
+    void HandleMessage() {
         const auto data = buffer_.cdata();
         const std::string_view frame(static_cast<const char*>(data.data()), data.size());
         if (ws_.got_text()) HandleFrame(frame);
         else log::Warn("link: binary message dropped");
         buffer_.consume(buffer_.size());
-        if (!ended_) Read();
     }
 
     void HandleFrame(std::string_view frame) {
@@ -481,6 +522,7 @@ void WebSocketTransport::Send(std::string packet) {
     asio::post(ioc_, [this, frame = std::move(packet)]() mutable {
         if (session_ && upPushed_) session_->Write(std::move(frame));
     });
+    EndRest();
 }
 
 void WebSocketTransport::Close() {
@@ -492,6 +534,7 @@ void WebSocketTransport::Close() {
         gate_->ioc = nullptr;
     }
     asio::post(ioc_, [this] { Shutdown(); });
+    EndRest();
     thread_.join();
 }
 
