@@ -81,19 +81,28 @@ int ServeMatches(int pipeOut, int ioThreads, const std::string& dataDir) {
     options.matchPacing = {};
     options.matchPacing.startPause = options.matchPacing.stepForward = std::chrono::milliseconds(0);
     options.matchPacing.stepBack = options.matchPacing.settle = std::chrono::milliseconds(0);
-    // How long each event held the game's thread, split by whether it ran SQL.
-    std::vector<float> withStore, withoutStore;
-    float longest = 0;
-    std::string longestEvent;
-    withStore.reserve(1 << 20);
-    withoutStore.reserve(1 << 22);
-    options.turnMeter = [&](std::string_view event, std::chrono::nanoseconds held, bool storeWork) {
+    // How long each piece of work held its thread, the game's split by whether it ran SQL, and
+    // how late the match timers ran; one record per thread, each written on its own thread.
+    struct ThreadRecord {
+        std::vector<float> withStore, withoutStore, late;
+        float longest = 0;
+        std::string longestWhat;
+    };
+    const std::size_t threads = ioThreads > 0 ? static_cast<std::size_t>(ioThreads)
+                                              : std::max(1u, std::thread::hardware_concurrency());
+    std::vector<ThreadRecord> records(threads);
+    records[0].withoutStore.reserve(1 << 22);
+    options.meters.turn = [&](std::size_t thread, std::string_view what, std::chrono::nanoseconds held, bool storeWork) {
+        ThreadRecord& r = records[thread];
         const float us = std::chrono::duration<float, std::micro>(held).count();
-        (storeWork ? withStore : withoutStore).push_back(us);
-        if (us > longest) {
-            longest = us;
-            longestEvent = std::string(event) + (storeWork ? ", with SQL" : "");
+        (storeWork ? r.withStore : r.withoutStore).push_back(us);
+        if (us > r.longest) {
+            r.longest = us;
+            r.longestWhat = std::string(what) + (storeWork ? ", with SQL" : "");
         }
+    };
+    options.meters.timer = [&](std::size_t thread, std::chrono::nanoseconds late) {
+        records[thread].late.push_back(std::chrono::duration<float, std::micro>(late).count());
     };
     server::Server server(options);
     server.dispatcher().Add("Echo", server::Access::Anyone,
@@ -109,10 +118,34 @@ int ServeMatches(int pipeOut, int ioThreads, const std::string& dataDir) {
     int received = 0;
     sigwait(&stop, &received);
     server.Stop();
+    ThreadRecord& game = records[0];
     std::printf("    game thread: %zu events with SQL p50 %.0f us p99 %.0f us, %zu without p50 %.0f us p99 %.0f us; "
                 "longest %.0f us (%s)\n",
-                withStore.size(), Percentile(withStore, 0.5), Percentile(withStore, 0.99), withoutStore.size(),
-                Percentile(withoutStore, 0.5), Percentile(withoutStore, 0.99), longest, longestEvent.c_str());
+                game.withStore.size(), Percentile(game.withStore, 0.5), Percentile(game.withStore, 0.99),
+                game.withoutStore.size(), Percentile(game.withoutStore, 0.5), Percentile(game.withoutStore, 0.99),
+                game.longest, game.longestWhat.c_str());
+    // The match threads together: what their work held them for, and how late their timers ran.
+    std::vector<float> held, late, gameLate = game.late;
+    float longest = 0;
+    std::string longestWhat;
+    for (std::size_t t = 1; t < records.size(); ++t) {
+        held.insert(held.end(), records[t].withoutStore.begin(), records[t].withoutStore.end());
+        late.insert(late.end(), records[t].late.begin(), records[t].late.end());
+        if (records[t].longest > longest) {
+            longest = records[t].longest;
+            longestWhat = records[t].longestWhat;
+        }
+    }
+    if (!gameLate.empty())
+        std::printf("    match timers on the game thread: %zu, late p50 %.0f us p99 %.0f us max %.0f us\n", gameLate.size(),
+                    Percentile(gameLate, 0.5), Percentile(gameLate, 0.99),
+                    *std::max_element(gameLate.begin(), gameLate.end()));
+    if (!held.empty())
+        std::printf("    match threads: %zu pieces of work p50 %.0f us p99 %.0f us, longest %.0f us (%s); %zu timers late "
+                    "p50 %.0f us p99 %.0f us max %.0f us\n",
+                    held.size(), Percentile(held, 0.5), Percentile(held, 0.99), longest, longestWhat.c_str(), late.size(),
+                    Percentile(late, 0.5), Percentile(late, 0.99),
+                    late.empty() ? 0.0f : *std::max_element(late.begin(), late.end()));
     std::fflush(stdout);
     return 0;
 }
@@ -416,15 +449,22 @@ Figures RunOnce(const Options& options, int connections) {
     const auto deadline = Clock::now() + std::chrono::seconds(options.timeLimit);
     const std::size_t baseRss = ResidentBytes(child);
     Totals totals;
-    asio::io_context io;
-    auto work = asio::make_work_guard(io);
-    std::vector<std::thread> threads;
+    // One io context per players' thread, each player on one of them: the players' threads
+    // share no queue, so the driver's own locks never pace the server's figures.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int clientThreads = options.clientThreads > 0 ? options.clientThreads : static_cast<int>(std::max(4u, cores / 2));
-    for (int i = 0; i < clientThreads; ++i) threads.emplace_back([&io] { io.run(); });
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> works;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < clientThreads; ++i) {
+        contexts.push_back(std::make_unique<asio::io_context>(1));
+        works.push_back(asio::make_work_guard(*contexts.back()));
+    }
+    for (auto& io : contexts) threads.emplace_back([&io = *io] { io.run(); });
 
     std::vector<std::shared_ptr<Player>> players;
-    for (int i = 0; i < connections; ++i) players.push_back(std::make_shared<Player>(io, i, port, totals));
+    for (int i = 0; i < connections; ++i)
+        players.push_back(std::make_shared<Player>(*contexts[i % clientThreads], i, port, totals));
     const auto connectStart = Clock::now();
     for (auto& p : players) p->Start();
     const bool allOpen = WaitUntil(deadline, [&] { return totals.open + totals.failed >= connections; });
@@ -446,8 +486,8 @@ Figures RunOnce(const Options& options, int connections) {
     totals.closing = true;
     for (auto& p : players) p->Close();
     stopServer();
-    work.reset();
-    io.stop();
+    works.clear();
+    for (auto& io : contexts) io->stop();
     for (auto& t : threads) t.join();
 
     std::vector<float> moves, echoes;

@@ -1,5 +1,6 @@
 #include "server/server.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -8,6 +9,7 @@
 #include "server/areas/heartbeat.h"
 #include "server/areas/lobby.h"
 #include "server/match/match_engine.h"
+#include "server/match/matches.h"
 #include "server/areas/notifications.h"
 #include "server/areas/payments.h"
 #include "server/areas/profile.h"
@@ -66,8 +68,10 @@ Server::Server(ServerOptions options)
     roulette_->Register(dispatcher_);
     notifications_->Register(dispatcher_);  // after the accounts: their "InsertDeposit" answers first
     resume_->Register(dispatcher_);
-    matchEngine_ = std::make_unique<MatchEngine>(services_, transport_, options_.matchPacing);
+    matchEngine_ = std::make_unique<MatchEngine>(services_, transport_, options_.matchPacing, options_.meters);
     matchEngine_->Register(dispatcher_);
+    for (std::size_t t = 1; t < transport_.ioThreads(); ++t)
+        transport_.SetThreadSink(t, [this, t](const Event& e) { OnRoutedEvent(t, e); });
     services_.SetMatchHost(&matchEngine_->matches());
     InstallRoutes();
 }
@@ -116,11 +120,22 @@ void Server::OnEvent(const Event& e) {
     if (options_.tap) options_.tap(e);
     if (options_.logEvents)
         vd::log::Debug("server: connection " + std::to_string(e.from) + " event " + LoggableName(e.name));
-    if (!options_.turnMeter) return Dispatch(e.from, e.name, e.data, e.ackId);
+    if (!options_.meters.turn) return Dispatch(e.from, e.name, e.data, e.ackId);
     const auto statements = store_.statements();
     const auto start = std::chrono::steady_clock::now();
     Dispatch(e.from, e.name, e.data, e.ackId);
-    options_.turnMeter(e.name, std::chrono::steady_clock::now() - start, store_.statements() != statements);
+    options_.meters.turn(0, e.name, std::chrono::steady_clock::now() - start, store_.statements() != statements);
+}
+
+// A seated connection's match events, on its match's thread. The copies of those the game's
+// thread handles too were seen and logged there.
+void Server::OnRoutedEvent(std::size_t thread, const Event& e) {
+    const auto& copied = Matches::CopiedEvents();
+    const bool copy = std::find(copied.begin(), copied.end(), e.name) != copied.end();
+    if (options_.tap && !copy) options_.tap(e);
+    if (options_.logEvents && !copy)
+        vd::log::Debug("server: connection " + std::to_string(e.from) + " event " + LoggableName(e.name));
+    matchEngine_->HandleRouted(thread, e);
 }
 
 // A connection's account is forgotten only after every area has seen its "disconnect".

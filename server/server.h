@@ -4,8 +4,9 @@
 // sessions, the SMS stand-in, payments, the legal pages), each with one table of the events or routes it
 // answers, and hands full tables to the match engine through MatchHost.
 //
-// Rules: every piece of behaviour runs on the transport's io thread (event handlers, HTTP
-// routes, the once-a-second tick), so the server's state needs no locks. Event payloads may
+// Rules: every piece of behaviour runs on the game's thread (event handlers, HTTP routes, the
+// once-a-second tick, the store), so the server's state needs no locks; the matches alone run
+// on match threads of their own and reach the game's thread by posting (matches.h). Event payloads may
 // carry account keys and codes: the log names events, never their contents.
 //
 // The server plays its tables with its own match engine (match_engine.h), which also answers
@@ -27,6 +28,7 @@
 #include "server/transport/dispatch.h"
 #include "server/match/match_host.h"
 #include "server/match/match_settings.h"
+#include "server/match/match_threads.h"
 #include "server/services.h"
 #include "server/transport/sessions.h"
 #include "server/areas/sms_gateway.h"
@@ -45,9 +47,10 @@ struct ServerOptions {
     Clock clock;                // Unix seconds; the system clock when empty
     EventSink* sink = nullptr;  // tests: where sent events go instead of the transport
     MatchPacing matchPacing;    // the match's pauses for the client's animations; the load driver shortens them
-    EventHandler tap;           // tests: sees every event the transport hands in, before the dispatcher
-    // The load driver: how long each event held the game's thread, and whether it ran SQL.
-    std::function<void(std::string_view event, std::chrono::nanoseconds held, bool storeWork)> turnMeter;
+    EventHandler tap;           // tests: sees every event the transport hands in, before it is handled, on the handling thread
+    // The load driver: how long each event, match step and settlement held its thread, whether
+    // it ran SQL, and how late the match timers ran (match_threads.h).
+    ThreadMeters meters;
 };
 
 class Accounts;
@@ -115,6 +118,7 @@ private:
     };
 
     void OnEvent(const Event& e);
+    void OnRoutedEvent(std::size_t thread, const Event& e);
     void InstallRoutes();
     void AddRoute(std::string method, std::string path, RouteHandler handler);
     void ScheduleTick();

@@ -53,20 +53,24 @@ void Resume::OnDisconnect(const Call& call) { waiting_.erase(call.from); }
 void Resume::Rejoin(ConnectionId connection, std::string_view email) {
     waiting_.erase(connection);
     MatchHost* host = s_.matchHost();
-    const Rejoined where = host ? host->Rejoin(email, connection) : Rejoined{};
+    if (!host) return Answer(s_, connection, {});
+    host->Rejoin(email, connection, [&services = s_, connection](Rejoined where) { Answer(services, connection, where); });
+}
+
+// On the game's thread or on the seat's match thread: it only sends.
+void Resume::Answer(Services& services, ConnectionId connection, Rejoined where) {
     switch (where.state) {
     case Rejoined::State::None:
-        return s_.Emit(connection, "SocketActive", JsonObject().Text("active", "no").Close());
+        return services.Emit(connection, "SocketActive", JsonObject().Text("active", "no").Close());
     case Rejoined::State::Over:
-        return s_.Emit(connection, "SocketActive", JsonObject().Text("active", "yes").Int("gameOver", 1).Close());
+        return services.Emit(connection, "SocketActive", JsonObject().Text("active", "yes").Int("gameOver", 1).Close());
     case Rejoined::State::Playing:
         break;
     }
     vd::log::Info("server: connection " + std::to_string(connection) + " took its seat back");
-    s_.Emit(connection, "SaveSocket", "{}");
-    s_.Emit(connection, "SocketActive",
-            JsonObject().Text("active", "yes").Int("gameOver", 0).Int("currPlay", where.currPlay).Close());
-    host->Resend(connection);
+    services.Emit(connection, "SaveSocket", "{}");
+    services.Emit(connection, "SocketActive",
+                  JsonObject().Text("active", "yes").Int("gameOver", 0).Int("currPlay", where.currPlay).Close());
 }
 
 }  // namespace vd::server

@@ -7,7 +7,8 @@
 // its answer "VerifyUser" is the sign-in request once more (account key and device, under the
 // one-device rule), and a connection it signs in gets its waiting rejoin answered.
 //
-// Everything runs on the transport's io thread.
+// Everything runs on the game's thread, but for the answer to a rejoin whose seat was found: that
+// goes out from the seat's match thread, followed there by the board, so the two keep their order.
 
 #include <unordered_set>
 
@@ -29,6 +30,7 @@ public:
 
 private:
     void Rejoin(ConnectionId connection, std::string_view email);
+    static void Answer(Services& services, ConnectionId connection, Rejoined where);
 
     Services& s_;
     Dispatcher* dispatcher_ = nullptr;

@@ -3,9 +3,11 @@
 // room) and quick play hand over the people they seated; the match engine seats them, fills the
 // empty seats with bots when the table allows it, and plays the match on its own timers.
 //
-// Everything here runs on the transport's io thread, like every other handler of the server.
+// Everything here runs on the game's thread, like every other handler of the server; the match
+// itself then runs on a match thread of its own (matches.h).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,12 +51,13 @@ public:
     // Takes the table and starts its match. False when no match can be made of it; the caller
     // then refunds the entries and logs why.
     virtual bool StartMatch(TableRequest table) = 0;
-    // Gives the account's seat the new connection: Playing. Over when its match ended (or put
-    // it out) while it was away; None when no match holds a seat for it.
-    virtual Rejoined Rejoin(std::string_view email, ConnectionId connection) { return {}; }
-    // After a Playing rejoin has been answered: sends that connection the board and the turn
-    // as they stand.
-    virtual void Resend(ConnectionId connection) {}
+    // Gives the account's seat the new connection and answers: Playing, after which the host
+    // sends that connection the board and the turn as they stand; Over when its match ended (or
+    // put it out) while it was away; None when no match holds a seat for it. `answer` runs on
+    // the game's thread, or for a seat found, on its match's thread (it only sends).
+    virtual void Rejoin(std::string_view email, ConnectionId connection, std::function<void(Rejoined)> answer) {
+        answer({});
+    }
 };
 
 }  // namespace vd::server

@@ -5,21 +5,42 @@
 
 #include "engine/log.h"
 #include "server/match/bots.h"
-#include "server/transport/field_rules.h"
 #include "server/match/match_wire.h"
 
 namespace vd::server {
+
+const std::vector<std::string>& Matches::MovedEvents() {
+    static const std::vector<std::string> names{"PlayerJoin", "CLICK", "SelectDice", "FairSeed"};
+    return names;
+}
+
+const std::vector<std::string>& Matches::CopiedEvents() {
+    static const std::vector<std::string> names{"RemoveUser", "disconnect"};
+    return names;
+}
+
 Matches::Matches(MatchLink& link, MatchServices& services, RandomSource& random, MatchSettings settings)
-    : link_(link), services_(services), random_(random), settings_(settings) {}
+    : Matches(link, {&link}, services, random, settings, {}) {}
+
+Matches::Matches(MatchLink& game, const std::vector<MatchLink*>& desks, MatchServices& services, RandomSource& random,
+                 MatchSettings settings, DeskPicker pick)
+    : game_(game), services_(services), random_(random), settings_(settings), pick_(std::move(pick)) {
+    for (std::size_t i = 0; i < desks.size(); ++i) {
+        desks_.push_back(std::make_unique<MatchDesk>(
+            *desks[i], services_, random, settings_, [this, i](MatchDesk& desk, const Match&, std::vector<EndedSeat> seats) {
+                desk.link().ToGame([this, i, seats = std::move(seats)] { Ended(i, seats); });
+            }));
+    }
+}
 
 Matches::~Matches() = default;
 
 void Matches::Register(Dispatcher& dispatcher) {
     static constexpr EventRow<Matches> kEvents[] = {
-        {"PlayerJoin", Access::SignedIn, &Matches::OnPlayerJoin},
-        {"CLICK", Access::SignedIn, &Matches::OnClick},
-        {"SelectDice", Access::SignedIn, &Matches::OnSelectDice},
-        {"FairSeed", Access::SignedIn, &Matches::OnFairSeed},
+        {"PlayerJoin", Access::SignedIn, &Matches::OnMatchEvent},
+        {"CLICK", Access::SignedIn, &Matches::OnMatchEvent},
+        {"SelectDice", Access::SignedIn, &Matches::OnMatchEvent},
+        {"FairSeed", Access::SignedIn, &Matches::OnMatchEvent},
         {"RemoveUser", Access::SignedIn, &Matches::OnRemoveUser},
         {"Played", Access::SignedIn, &Matches::OnPlayed},
         {"disconnect", Access::Anyone, &Matches::OnDisconnect},
@@ -41,7 +62,7 @@ bool Matches::StartMatch(TableRequest table) {
     // link: the turns run out on their own. A table with nobody on a link is not played.
     std::set<ConnectionId> connections;
     for (TablePlayer& p : table.people) {
-        if (p.connection && (Playing(p.connection) || routes_.Routed(p.email))) {
+        if (p.connection && (Playing(p.connection) || linked_.count(p.email))) {
             vd::log::Warn("matches: a person is already at a table; seated without a link");
             p.connection = 0;
         }
@@ -64,7 +85,9 @@ bool Matches::StartMatch(TableRequest table) {
     }
     setup.id = "m" + std::to_string(number);
     setup.room = table.kind == TableRequest::Kind::PrivateRoom ? table.room : number;
+    ConnectionId first = 0;
     for (TablePlayer& p : table.people) {
+        if (!first) first = p.connection;
         MatchSeat s;
         s.connection = p.connection;
         s.email = std::move(p.email);
@@ -80,21 +103,36 @@ bool Matches::StartMatch(TableRequest table) {
         setup.seats.push_back(std::move(s));
     }
 
-    auto match = std::make_shared<Match>(std::move(setup), settings_, link_, random_, services_,
-                                         [this](Match& m) { Over(m); }, &routes_);
-    matches_[match->id()] = match;
-    match->Start();
+    const std::size_t d = pick_ && desks_.size() > 1 ? pick_(first) % desks_.size() : 0;
+    for (const MatchSeat& s : setup.seats) {
+        if (s.bot) continue;
+        seatsOf_[s.email].push_back(d);
+        if (!s.connection) continue;
+        playing_[s.connection] = {d, s.email};
+        linked_[s.email] = s.connection;
+    }
+    ++running_;
+    desks_[d]->link().Post([desk = desks_[d].get(), setup = std::move(setup)]() mutable { desk->Open(std::move(setup)); });
     return true;
 }
 
-Rejoined Matches::Rejoin(std::string_view email, ConnectionId connection) {
-    for (auto& [id, match] : matches_) {
-        const int s = match->SeatOfAccount(email);
-        if (s < 0 || match->over()) continue;
-        if (match->seat(s).out) return {Rejoined::State::Over, 0};
-        if (!match->Reattach(email, connection)) continue;
-        return {Rejoined::State::Playing, match->current()};
-    }
+void Matches::Rejoin(std::string_view email, ConnectionId connection, std::function<void(Rejoined)> answer) {
+    const auto seats = seatsOf_.find(std::string(email));
+    if (seats == seatsOf_.end() || seats->second.empty()) return answer(Away(email));
+    // The account's oldest match that still seats it.
+    const std::size_t d = seats->second.front();
+    MatchDesk& desk = *desks_[d];
+    desk.link().Post([this, &desk, d, email = std::string(email), connection, answer = std::move(answer)] {
+        const Rejoined where = desk.Rejoin(email, connection, answer);
+        if (where.state == Rejoined::State::Over) return;
+        desk.link().ToGame([this, d, email, connection, where, answer] {
+            if (where.state == Rejoined::State::Playing) return Relinked(email, connection, d);
+            answer(Away(email));  // ended just now: the desk told us before this
+        });
+    });
+}
+
+Rejoined Matches::Away(std::string_view email) {
     if (auto it = std::find(endedAway_.begin(), endedAway_.end(), email); it != endedAway_.end()) {
         endedAway_.erase(it);
         return {Rejoined::State::Over, 0};
@@ -102,68 +140,72 @@ Rejoined Matches::Rejoin(std::string_view email, ConnectionId connection) {
     return {};
 }
 
-void Matches::Resend(ConnectionId connection) {
-    if (Match* m = Find(connection)) m->ResendTo(connection);
+void Matches::Relinked(const std::string& email, ConnectionId connection, std::size_t desk) {
+    if (auto old = linked_.find(email); old != linked_.end() && old->second != connection) playing_.erase(old->second);
+    linked_[email] = connection;
+    playing_[connection] = {desk, email};
 }
 
-Match* Matches::Find(ConnectionId connection) const { return routes_.MatchOf(connection); }
-
-// Runs inside the match's own last step: the match stays alive until that step has returned.
-void Matches::Over(Match& match) {
+void Matches::Ended(std::size_t desk, const std::vector<EndedSeat>& seats) {
     constexpr std::size_t kRememberedAway = 4096;
-    for (int s = 0; s < match.seatCount(); ++s) {
-        const MatchSeat& seat = match.seat(s);
-        if (seat.bot) continue;
-        if (!match.ConnectionOf(s)) {
+    --running_;
+    for (const EndedSeat& seat : seats) {
+        if (auto it = seatsOf_.find(seat.email); it != seatsOf_.end()) {
+            auto& desks = it->second;
+            if (auto one = std::find(desks.begin(), desks.end(), desk); one != desks.end()) desks.erase(one);
+            if (desks.empty()) seatsOf_.erase(it);
+        }
+        if (!seat.linked) {
             endedAway_.push_back(seat.email);
             if (endedAway_.size() > kRememberedAway) endedAway_.pop_front();
+            continue;
         }
-        routes_.Unlink(seat.email, &match);
+        if (auto link = linked_.find(seat.email); link != linked_.end()) {
+            const auto at = playing_.find(link->second);
+            if (at != playing_.end() && at->second.desk == desk) {
+                playing_.erase(at);
+                linked_.erase(link);
+            }
+        }
     }
-    link_.After(std::chrono::milliseconds(0), [this, id = match.id()] { matches_.erase(id); });
 }
 
-void Matches::OnPlayerJoin(const Call& call) {
-    Match* m = Find(call.from);
-    if (!m) return call.Refuse("not at a table");
-    const auto email = call.fields.Text("email", kMaxEmailBytes);
-    const auto avatar = call.fields.Text("avatarStr", kMaxAvatarBytes);
-    // The picture is relayed to the other players: only Base64 text of a bounded size.
-    if (!email || !avatar || !Base64Text(*avatar)) return call.Refuse("bad email or avatarStr field");
-    m->OnRoomAnswer(call.from, *email, *avatar);
+void Matches::Pass(std::size_t desk, const Call& call) {
+    MatchDesk& to = *desks_[desk];
+    to.link().Post([&to, from = call.from, name = std::string(call.event), data = std::string(call.data)] {
+        to.OnEvent(from, name, data);
+    });
 }
 
-void Matches::OnClick(const Call& call) {
-    if (Match* m = Find(call.from)) return m->OnRoll(call.from);
-    call.Refuse("not at a table");
+void Matches::Unlink(ConnectionId connection) {
+    const auto it = playing_.find(connection);
+    if (it == playing_.end()) return;
+    if (auto link = linked_.find(it->second.email); link != linked_.end() && link->second == connection) linked_.erase(link);
+    playing_.erase(it);
 }
 
-void Matches::OnSelectDice(const Call& call) {
-    Match* m = Find(call.from);
-    if (!m) return call.Refuse("not at a table");
-    const auto choice = call.fields.Text("select_dice", 8);
-    const int token = choice && choice->size() == 1 ? (*choice)[0] - '0' : 0;  // "1" to "4"
-    m->OnChoose(call.from, token);
-}
-
-void Matches::OnFairSeed(const Call& call) {
-    Match* m = Find(call.from);
-    if (!m) return call.Refuse("not at a table");
-    const auto seed = call.fields.Text("seed", 64);
-    if (!seed) return call.Refuse("bad seed field");
-    m->OnClientSeed(call.from, *seed);
+void Matches::OnMatchEvent(const Call& call) {
+    const auto it = playing_.find(call.from);
+    if (it == playing_.end()) return call.Refuse("not at a table");
+    Pass(it->second.desk, call);
 }
 
 void Matches::OnRemoveUser(const Call& call) {
-    if (Match* m = Find(call.from)) m->OnLeave(call.from);
+    const auto it = playing_.find(call.from);
+    if (it == playing_.end()) return;
+    Pass(it->second.desk, call);
+    Unlink(call.from);
 }
 
 void Matches::OnDisconnect(const Call& call) {
-    if (Match* m = Find(call.from)) m->OnGone(call.from);
+    const auto it = playing_.find(call.from);
+    if (it == playing_.end()) return;
+    Pass(it->second.desk, call);
+    Unlink(call.from);
 }
 
 void Matches::OnPlayed(const Call& call) {
-    link_.Emit(call.from, "Played", wire::Played(services_.PlayedCount(std::string(call.account))));
+    game_.Emit(call.from, "Played", wire::Played(services_.PlayedCount(std::string(call.account))));
 }
 
 }  // namespace vd::server

@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/steady_timer.hpp>
 
@@ -128,23 +130,29 @@ Response Hub::Serve(const Request& request) {
     return response;
 }
 
+namespace {
+thread_local Shard* tCurrentShard = nullptr;
+}  // namespace
+
+void EnterShard(Shard* shard) { tCurrentShard = shard; }
+
+Shard* Hub::CurrentShard() { return tCurrentShard && &tCurrentShard->hub == this ? tCurrentShard : nullptr; }
+
 void Hub::SendTo(ConnectionId to, std::string frame) {
-    Shard& shard = ShardOf(to);
-    if (shard.index == 0 || !OnGameThread()) return shard.Send(to, std::move(frame));
-    if (outbox.size() != shards.size()) outbox.resize(shards.size());
-    outbox[shard.index].emplace_back(to, std::move(frame));
-    if (!std::exchange(outboxFlushPosted, true)) asio::post(*game().ioc, [this] { FlushOutbox(); });
+    Shard& target = ShardOf(to);
+    Shard* here = CurrentShard();
+    if (!here || here == &target) return target.Send(to, std::move(frame));
+    if (here->outbox.size() != shards.size()) here->outbox.resize(shards.size());
+    here->outbox[target.index].emplace_back(to, std::move(frame));
+    if (!std::exchange(here->outboxFlushPosted, true)) asio::post(*here->ioc, [here] { here->FlushOutbox(); });
 }
 
-void Hub::FlushOutbox() {
-    outboxFlushPosted = false;
-    for (std::size_t i = 1; i < outbox.size(); ++i) {
-        if (outbox[i].empty()) continue;
-        asio::post(*shards[i]->ioc, [&shard = *shards[i], frames = std::exchange(outbox[i], {})]() mutable {
-            for (auto& [to, frame] : frames)
-                if (auto it = shard.sessions.find(to); it != shard.sessions.end()) it->second->Send(std::move(frame));
-        });
-    }
+bool Hub::Moved(std::string_view name) const {
+    return std::find(movedEvents.begin(), movedEvents.end(), name) != movedEvents.end() || Copied(name);
+}
+
+bool Hub::Copied(std::string_view name) const {
+    return std::find(copiedEvents.begin(), copiedEvents.end(), name) != copiedEvents.end();
 }
 
 // --- Shard ---------------------------------------------------------------------------------------
@@ -172,6 +180,18 @@ void Shard::GiveMemoryBack() {
         givingBack = false;
         if (!ec) ::malloc_trim(0);
     });
+}
+
+void Shard::FlushOutbox() {
+    outboxFlushPosted = false;
+    for (std::size_t i = 0; i < outbox.size(); ++i) {
+        if (outbox[i].empty()) continue;
+        Shard& target = *hub.shards[i];
+        asio::post(*target.ioc, [&target, frames = std::exchange(outbox[i], {})]() mutable {
+            for (auto& [to, frame] : frames)
+                if (auto it = target.sessions.find(to); it != target.sessions.end()) it->second->Send(std::move(frame));
+        });
+    }
 }
 
 void Shard::Send(ConnectionId to, std::string frame) {

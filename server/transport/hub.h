@@ -63,7 +63,8 @@ void Guarded(std::string_view what, F&& f) {
 // One io thread and what lives on it: its io context, its WebSocket sessions, and the bound of
 // their unsent output. Shard 0 is the game's own thread (the sink, the routes, Post, After, the
 // acceptor); with more than one thread the connections live on shards 1..N-1, so that the game's
-// thread spends itself on the game while the others read, frame and write.
+// thread spends itself on the game while the others read, frame and write, and run the work
+// posted to them (PostOn, AfterOn) with the events routed to their sink.
 struct Shard {
     Shard(Hub& hub, std::size_t index) : hub(hub), index(index) {}
 
@@ -75,14 +76,20 @@ struct Shard {
     std::thread thread;
 
     std::unordered_map<ConnectionId, std::shared_ptr<WsSession>> sessions;
+    EventHandler sink;  // routed connections' events (Transport::RouteEvents)
     // Unsent output of this shard's sessions together. Atomic because a session's last reference
-    // may go on the game's thread (an event it handed over), and its destructor gives back here
-    // what it still counted.
+    // may go on another thread (an event it handed over to the game's or a match's thread), and
+    // its destructor gives back here what it still counted.
     std::atomic<std::size_t> queuedBytes{0};
     bool shedding = false;        // a ShedOutput is on its way
     bool givingBack = false;      // a GiveMemoryBack is on its way
 
     bool OnThread() const { return ioc->get_executor().running_in_this_thread(); }
+    // Frames sent from this thread to connections of other shards wait here, by shard, for the
+    // end of the turn, and cross in one hand-over each (Hub::SendTo).
+    std::vector<std::vector<std::pair<ConnectionId, std::string>>> outbox;
+    bool outboxFlushPosted = false;
+    void FlushOutbox();
     std::size_t maxQueuedBytes() const;  // this shard's part of maxTotalQueuedBytes
     // Past it: drops the sessions with the most unsent output until it fits.
     void ShedOutput();
@@ -90,6 +97,9 @@ struct Shard {
     void GiveMemoryBack();
     void Send(ConnectionId to, std::string frame);
 };
+
+// Marks the calling thread as `shard`'s (null: none), for Hub::CurrentShard.
+void EnterShard(Shard* shard);
 
 struct Hub {
     explicit Hub(TransportOptions o);
@@ -122,15 +132,19 @@ struct Hub {
     Shard& NextConnectionShard();
     // Unique within this Transport; the shard is the id modulo the shard count.
     ConnectionId NewId(const Shard& shard) { return nextSerial++ * shards.size() + shard.index; }
-    Shard& ShardOf(ConnectionId id) { return *shards[id % shards.size()]; }
+    Shard& ShardOf(ConnectionId id) const { return *shards[id % shards.size()]; }
     Response Serve(const Request& request);
-    // Sends a frame from any thread. From the game's thread, the frames of one turn wait and
-    // cross to each connection shard in one hand-over at the turn's end, instead of one wake-up
-    // of that thread per frame.
+    // Sends a frame from any thread. From one of the shards' threads, the frames of one turn for
+    // another shard's connections wait and cross in one hand-over at the turn's end, instead of
+    // one wake-up of that thread per frame.
     void SendTo(ConnectionId to, std::string frame);
-    void FlushOutbox();
-    std::vector<std::vector<std::pair<ConnectionId, std::string>>> outbox;  // by shard; the game's thread
-    bool outboxFlushPosted = false;
+    // The shard whose thread this is; null off the transport's threads.
+    Shard* CurrentShard();
+
+    // Set before Start (Transport::SetRoutedEvents); read by every shard.
+    std::vector<std::string> movedEvents, copiedEvents;
+    bool Moved(std::string_view name) const;
+    bool Copied(std::string_view name) const;
 
     bool OnGameThread() { return game().OnThread(); }
     // Runs `task` on `shard`'s thread and waits for it, or runs it at once when already there.

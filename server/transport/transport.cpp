@@ -68,6 +68,7 @@ bool Transport::Start(std::string* error) {
     for (auto& shard : hub.shards) {
         shard->work.emplace(shard->ioc->get_executor());
         shard->thread = std::thread([&shard = *shard] {
+            EnterShard(&shard);
             for (;;) {
                 try {
                     shard.ioc->run();
@@ -104,8 +105,10 @@ void Transport::Stop() {
     // Destroys every pending operation, and with them the sessions they still hold. The game's
     // thread goes first: its pending answers may hold sessions whose sockets live on the others.
     for (auto& shard : hub.shards) shard->ioc = std::make_unique<asio::io_context>(1);
-    hub.outbox.clear();
-    hub.outboxFlushPosted = false;
+    for (auto& shard : hub.shards) {
+        shard->outbox.clear();
+        shard->outboxFlushPosted = false;
+    }
 }
 
 bool Transport::running() const { return impl_->running; }
@@ -121,6 +124,34 @@ void Transport::After(std::chrono::milliseconds delay, std::function<void()> tas
     auto timer = std::make_shared<asio::steady_timer>(*impl_->game().ioc, delay);
     timer->async_wait([timer, task = std::move(task)](error_code ec) {
         if (!ec) Guarded("timed task", task);
+    });
+}
+
+void Transport::PostOn(std::size_t thread, std::function<void()> task) {
+    asio::post(*impl_->shards.at(thread)->ioc, [task = std::move(task)] { Guarded("task", task); });
+}
+
+void Transport::AfterOn(std::size_t thread, std::chrono::milliseconds delay, std::function<void()> task) {
+    auto timer = std::make_shared<asio::steady_timer>(*impl_->shards.at(thread)->ioc, delay);
+    timer->async_wait([timer, task = std::move(task)](error_code ec) {
+        if (!ec) Guarded("timed task", task);
+    });
+}
+
+std::size_t Transport::ThreadOf(ConnectionId connection) const { return impl_->ShardOf(connection).index; }
+
+void Transport::SetRoutedEvents(std::vector<std::string> moved, std::vector<std::string> copied) {
+    impl_->movedEvents = std::move(moved);
+    impl_->copiedEvents = std::move(copied);
+}
+
+void Transport::SetThreadSink(std::size_t thread, EventHandler sink) { impl_->shards.at(thread)->sink = std::move(sink); }
+
+void Transport::RouteEvents(ConnectionId connection, std::size_t thread) {
+    if (!impl_->running || thread >= impl_->shards.size()) return;
+    Shard& shard = impl_->ShardOf(connection);
+    asio::dispatch(*shard.ioc, [&shard, connection, thread] {
+        if (auto it = shard.sessions.find(connection); it != shard.sessions.end()) it->second->RouteTo(thread);
     });
 }
 

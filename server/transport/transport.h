@@ -10,6 +10,11 @@
 // so the game logic above needs no locks as long as it only touches its state from them. With
 // one thread the connections live there too; with more, each connection lives on one of the
 // others, which read, frame and write its messages and hand its events to the game's thread.
+// The other threads run work of the game too (PostOn, AfterOn: the matches), and a connection
+// can be routed to one of them (RouteEvents): its events of the routed names then go to that
+// thread's sink instead of the game's, and those named "copied" to both, without a stop on the
+// game's thread. Frames sent from any of the transport's threads in one turn of its loop cross
+// to each other thread in one hand-over at the turn's end.
 // The sending and control calls may be made from any thread, though not while another thread is
 // in Start() or Stop(); Stop() itself must not be called from a handler.
 //
@@ -41,6 +46,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vd::server {
 
@@ -114,6 +120,19 @@ public:
     // Runs `task` on the io thread, now or after `delay`.
     void Post(std::function<void()> task);
     void After(std::chrono::milliseconds delay, std::function<void()> task);
+    // The same on thread `thread` (0 is the game's, below ioThreads()).
+    void PostOn(std::size_t thread, std::function<void()> task);
+    void AfterOn(std::size_t thread, std::chrono::milliseconds delay, std::function<void()> task);
+    // The thread a connection lives on.
+    std::size_t ThreadOf(ConnectionId connection) const;
+
+    // Before Start: the events a routed connection sends to its thread's sink instead of the
+    // game's (`moved`), or to both, the routed thread's first (`copied`).
+    void SetRoutedEvents(std::vector<std::string> moved, std::vector<std::string> copied);
+    void SetThreadSink(std::size_t thread, EventHandler sink);
+    // From any thread: the connection's routed events go to `thread`'s sink from its next
+    // event on; 0 sends them to the game's sink again. Nothing for a connection that is gone.
+    void RouteEvents(ConnectionId connection, std::size_t thread);
 
     // 42["name",DATA] (42["name"] when data is empty); DATA is inserted verbatim.
     void Emit(ConnectionId to, std::string_view name, std::string_view data = {});

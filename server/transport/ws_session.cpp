@@ -122,21 +122,32 @@ void WsSession::Handle(std::string_view frame) {
     }
 }
 
-// On the game's own thread the event is handled at once. From another shard it is copied over;
-// at most kMaxEventsInFlight of a connection's events wait there, so that a peer that talks
-// faster than the game answers fills its own socket instead of the server's memory.
+// A routed connection's match events go to its match's thread, the rest (and copies of a few)
+// to the game's. On the handling thread itself the event is handled at once; for another it is
+// copied over, and at most kMaxEventsInFlight of a connection's events wait there, so that a
+// peer that talks faster than the game answers fills its own socket instead of the server's
+// memory.
 void WsSession::Deliver(const Event& e) {
-    if (!hub_.sink) return;
-    if (shard_.index == 0) return Guarded("event", [&] { hub_.sink(e); });
+    if (route_ != 0 && hub_.Moved(e.name)) {
+        Shard& to = *hub_.shards[route_];
+        DeliverTo(to, to.sink, e);
+        if (!hub_.Copied(e.name)) return;
+    }
+    DeliverTo(hub_.game(), hub_.sink, e);
+}
+
+void WsSession::DeliverTo(Shard& to, const EventHandler& sink, const Event& e) {
+    if (!sink) return;
+    if (&to == &shard_) return Guarded("event", [&] { sink(e); });
     ++eventsInFlight_;
-    asio::post(*hub_.game().ioc, [self = shared_from_this(), from = e.from, name = std::string(e.name),
-                                  data = std::string(e.data), ackId = e.ackId] {
-        Guarded("event", [&] { self->hub_.sink({from, name, data, ackId}); });
+    asio::post(*to.ioc, [self = shared_from_this(), &sink, from = e.from, name = std::string(e.name),
+                         data = std::string(e.data), ackId = e.ackId] {
+        Guarded("event", [&] { sink({from, name, data, ackId}); });
         self->EventHandled();
     });
 }
 
-// On the game's thread.
+// On the handling thread.
 void WsSession::EventHandled() {
     if (--eventsInFlight_ < kMaxEventsInFlight / 2 && paused_.exchange(false))
         asio::post(ws_.get_executor(), [self = shared_from_this()] { self->ReadNext(); });

@@ -37,6 +37,8 @@ public:
     // or (`now` false) once the caller is done, when it may be walking the session map.
     void DropForBacklog(std::string_view bound, bool now);
     std::size_t unsent() const { return queuedBytes_; }
+    // The shard whose sink takes this connection's routed events; 0: the game's (hub.h).
+    void RouteTo(std::size_t shard) { route_ = shard; }
 
 private:
     using error_code = boost::beast::error_code;
@@ -46,6 +48,7 @@ private:
     void OnRead(error_code ec, std::size_t);
     void Handle(std::string_view frame);
     void Deliver(const Event& e);
+    void DeliverTo(Shard& to, const EventHandler& sink, const Event& e);
     void EventHandled();
     bool Paused();
     void Flush();
@@ -74,8 +77,9 @@ private:
     bool writing_ = false;
     bool flushPosted_ = false;
     bool backlogDropped_ = false;
-    std::atomic<int> eventsInFlight_{0};  // handed to the game's thread, not yet handled
-    std::atomic<bool> paused_{false};     // reads wait for the game's thread
+    std::atomic<int> eventsInFlight_{0};  // handed to another thread, not yet handled
+    std::atomic<bool> paused_{false};     // reads wait for the other threads
+    std::size_t route_ = 0;               // see RouteTo
     boost::asio::steady_timer closeDeadline_;
     boost::asio::steady_timer stallDeadline_;  // a backlog that stops moving
     std::uint64_t stallGeneration_ = 0;

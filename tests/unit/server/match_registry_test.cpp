@@ -33,6 +33,18 @@ protected:
         services_.accounts[c] = TablePlayer{c, email, "Name of " + email, ""};
     }
     void Send(ConnectionId c, std::string_view name, std::string_view data = "") { dispatcher_.Handle(c, name, data); }
+    // On one thread the answer comes at once, before the board.
+    Rejoined Rejoin(std::string_view email, ConnectionId c) {
+        Rejoined got;
+        bool answered = false;
+        matches_->Rejoin(email, c, [&](Rejoined where) {
+            got = where;
+            answered = true;
+            EXPECT_TRUE(link_.NamesTo(c).empty() || where.state != Rejoined::State::Playing) << "the answer before the board";
+        });
+        EXPECT_TRUE(answered);
+        return got;
+    }
     TableRequest Table(int seats, std::vector<ConnectionId> people, bool bots = true) {
         TableRequest t;
         t.kind = TableRequest::Kind::Tournament;
@@ -161,10 +173,9 @@ TEST_F(MatchRegistryTest, APlayerBackOnANewLinkTakesTheSeatAndTheBoardAndAMatchT
     const std::size_t oldHad = link_.To(1).size();
 
     SignIn(5, "p1@v");
-    const Rejoined back = matches_->Rejoin("p1@v", 5);
+    const Rejoined back = Rejoin("p1@v", 5);
     EXPECT_EQ(back.state, Rejoined::State::Playing);
     EXPECT_EQ(back.currPlay, 0);
-    matches_->Resend(5);
     std::vector<std::string> names = link_.NamesTo(5);
     EXPECT_EQ(std::count(names.begin(), names.end(), "DiceArranged"), 2);
     EXPECT_EQ(std::count(names.begin(), names.end(), "SplitDice"), 8);
@@ -175,12 +186,12 @@ TEST_F(MatchRegistryTest, APlayerBackOnANewLinkTakesTheSeatAndTheBoardAndAMatchT
     EXPECT_EQ(link_.Named(2, "CLICKOUT").size(), 1u);
     EXPECT_EQ(link_.Named(5, "CLICKOUT").size(), 1u);
     EXPECT_EQ(link_.To(1).size(), oldHad) << "the old link hears nothing more";
-    EXPECT_EQ(matches_->Rejoin("p9@v", 6).state, Rejoined::State::None);
+    EXPECT_EQ(Rejoin("p9@v", 6).state, Rejoined::State::None);
 
     Send(2, "disconnect");
     Send(5, "RemoveUser", "{}");  // Ben is away, Anna gives up: the match is over
-    EXPECT_EQ(matches_->Rejoin("p2@v", 7).state, Rejoined::State::Over);
-    EXPECT_EQ(matches_->Rejoin("p2@v", 7).state, Rejoined::State::None) << "told once";
+    EXPECT_EQ(Rejoin("p2@v", 7).state, Rejoined::State::Over);
+    EXPECT_EQ(Rejoin("p2@v", 7).state, Rejoined::State::None) << "told once";
 }
 
 TEST_F(MatchRegistryTest, QuickPlayWaitsForPeopleThenFillsWithBots) {
@@ -237,6 +248,49 @@ TEST_F(MatchRegistryTest, ARefusedSearchIsAnsweredWithNoOtherPlayer) {
     Send(1, "StartGame");
     EXPECT_TRUE(link_.Named(1, "NoOtherPlayer").empty()) << "still the one search";
     EXPECT_EQ(quick_->waiting(), 1u);
+}
+
+// Two desks, each on a link of its own (run here on one thread): the game's side keeps who sits
+// where without asking a desk, passes each event to the desk that seats its connection, and
+// learns of each end from its desk.
+TEST_F(MatchRegistryTest, TablesOnTwoDesksKeepTheirOwnSeatsEventsAndEnds) {
+    test::ManualLink second;
+    Matches two(link_, {&link_, &second}, services_, random_, settings_, [](ConnectionId c) { return c % 2; });
+    Dispatcher dispatcher(sessions_);
+    two.Register(dispatcher);
+    for (ConnectionId c = 1; c <= 4; ++c) SignIn(c, "p" + std::to_string(c) + "@v");
+    ASSERT_TRUE(two.StartMatch(Table(2, {2, 4}, false)));  // first link even: the first desk
+    ASSERT_TRUE(two.StartMatch(Table(2, {1, 3}, false)));  // odd: the second
+    EXPECT_EQ(link_.Named(2, "RoomConnected").size(), 1u);
+    EXPECT_EQ(second.Named(1, "RoomConnected").size(), 1u);
+    EXPECT_TRUE(second.Named(2, "RoomConnected").empty());
+    EXPECT_EQ(two.running(), 2u);
+
+    for (ConnectionId c = 1; c <= 4; ++c)
+        dispatcher.Handle(c, "PlayerJoin", R"({"email":"p)" + std::to_string(c) + R"(@v"})");
+    EXPECT_EQ(link_.Named(4, "YOU").size(), 1u);
+    EXPECT_EQ(second.Named(3, "YOU").size(), 1u);
+    second.Advance(settings_.pacing.startPause);
+    random_.dice = {3};
+    dispatcher.Handle(1, "CLICK", "");
+    EXPECT_EQ(second.Named(3, "CLICKOUT").size(), 1u) << "the roll reached the second desk's match";
+    EXPECT_TRUE(link_.Named(2, "CLICKOUT").empty());
+
+    // The second desk's match ends (both leave); the first plays on.
+    dispatcher.Handle(3, "disconnect", "");
+    dispatcher.Handle(1, "RemoveUser", "{}");
+    EXPECT_EQ(two.running(), 1u);
+    EXPECT_FALSE(two.Playing(1));
+    EXPECT_TRUE(two.Playing(2));
+    ASSERT_EQ(services_.settled.size(), 1u);
+    EXPECT_EQ(services_.settled[0].matchId, "m2");
+    Rejoined rejoined;
+    two.Rejoin("p3@v", 9, [&](Rejoined where) { rejoined = where; });
+    EXPECT_EQ(rejoined.state, Rejoined::State::Over) << "its match ended while it was away";
+    two.Rejoin("p4@v", 10, [&](Rejoined where) { rejoined = where; });
+    EXPECT_EQ(rejoined.state, Rejoined::State::Playing);
+    EXPECT_TRUE(two.Playing(10));
+    EXPECT_FALSE(link_.Named(10, "DiceArranged").empty()) << "the board from the first desk";
 }
 
 }  // namespace

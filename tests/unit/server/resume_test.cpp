@@ -17,11 +17,13 @@ constexpr const char* kMobile = "9876500001";
 class RejoiningHost final : public server::MatchHost {
 public:
     bool StartMatch(server::TableRequest) override { return false; }
-    server::Rejoined Rejoin(std::string_view email, server::ConnectionId connection) override {
+    void Rejoin(std::string_view email, server::ConnectionId connection,
+                std::function<void(server::Rejoined)> reply) override {
         asked.emplace_back(std::string(email), connection);
-        return answer;
+        reply(answer);
+        // A seat taken back gets its board after the answer.
+        if (answer.state == server::Rejoined::State::Playing) resent.push_back(connection);
     }
-    void Resend(server::ConnectionId connection) override { resent.push_back(connection); }
 
     server::Rejoined answer;
     std::vector<std::pair<std::string, server::ConnectionId>> asked;
