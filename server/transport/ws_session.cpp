@@ -141,9 +141,15 @@ void WsSession::DeliverTo(Shard& to, const EventHandler& sink, const Event& e) {
     if (&to == &shard_) return Guarded("event", [&] { sink(e); });
     ++eventsInFlight_;
     asio::post(*to.ioc, [self = shared_from_this(), &sink, from = e.from, name = std::string(e.name),
-                         data = std::string(e.data), ackId = e.ackId] {
+                         data = std::string(e.data), ackId = e.ackId]() mutable {
         Guarded("event", [&] { sink({from, name, data, ackId}); });
         self->EventHandled();
+        // The last reference goes home, so that the session ends on its own thread. Nobody can
+        // take a new one from the only one left.
+        if (self.use_count() == 1) {
+            auto& home = *self->shard_.ioc;
+            asio::post(home, [self = std::move(self)] {});
+        }
     });
 }
 
