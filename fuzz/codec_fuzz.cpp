@@ -59,10 +59,13 @@ void Json(std::string_view text, std::string_view key) {
     const auto value = vd::net::JsonArgs::ParseValue(mended);
     if (value.has_value() == bool(ec) && !HasLongExponent(mended)) __builtin_trap();
     if (value) {
-        // Its compact text reads back to the same text.
-        const std::string once = value->Text();
-        const auto again = vd::net::JsonArgs::ParseValue(once);
-        if (!again || again->Text() != once) __builtin_trap();
+        // Its compact text parses again, and from its second writing on reads back to itself (a
+        // number that comes to a negative zero is written "-0", which reads as the integer 0).
+        const auto again = vd::net::JsonArgs::ParseValue(value->Text());
+        if (!again) __builtin_trap();
+        const std::string twice = again->Text();
+        const auto thrice = vd::net::JsonArgs::ParseValue(twice);
+        if (!thrice || thrice->Text() != twice) __builtin_trap();
     }
     if (value && !ec && tree.is_object()) {
         const boost::json::value* member = tree.get_object().if_contains(boost::json::string_view(key.data(), key.size()));

@@ -71,6 +71,7 @@ public:
 
     bool Run() {
         scan_.members.clear();
+        scan_.repeatedKeys = false;
         scan_.elements = 0;
         scan_.firstEscaped = false;
         SkipSpace();
@@ -245,6 +246,8 @@ private:
 
     bool Object(int depth, bool index) {
         const char* base = index ? p_ : nullptr;  // offsets of the target's members start here
+        std::uint64_t seen[32];                   // a filter of the target's keys, to tell repeats
+        if (index) std::memset(seen, 0, sizeof seen);
         ++p_;
         SkipSpace();
         if (p_ != end_ && *p_ == '}') {
@@ -271,6 +274,7 @@ private:
                 m.keyEscaped = keyEscaped;
                 if (!keyEscaped) m.keyPrefix = KeyPrefix({key + 1, m.keyLength});
                 m.value = {std::uint32_t(value - base), std::uint32_t(p_ - value), KindOf(*value)};
+                if (!scan_.repeatedKeys) NoteKey(seen, base);
             }
             SkipSpace();
             if (p_ == end_) return false;
@@ -281,6 +285,28 @@ private:
             if (*p_ != ',') return false;
             ++p_;
         }
+    }
+
+    // Whether the member just indexed repeats an earlier key: exactly, where the filter says it
+    // may. A key written with escapes counts as a repeat, rather than being compared unescaped.
+    void NoteKey(std::uint64_t (&seen)[32], const char* base) {
+        const Member& m = scan_.members.back();
+        if (m.keyEscaped) {
+            scan_.repeatedKeys = true;
+            return;
+        }
+        const std::uint64_t h = (m.keyPrefix ^ m.keyLength) * 0x9E3779B97F4A7C15ull >> 53;  // 11 bits
+        const std::uint64_t bit = std::uint64_t(1) << (h & 63);
+        if (seen[h >> 6] & bit) {
+            const std::string_view key(base + m.keyBegin, m.keyLength);
+            for (auto other = scan_.members.begin(); other + 1 != scan_.members.end(); ++other)
+                if (other->keyLength == m.keyLength && other->keyPrefix == m.keyPrefix &&
+                    std::string_view(base + other->keyBegin, other->keyLength) == key) {
+                    scan_.repeatedKeys = true;
+                    return;
+                }
+        }
+        seen[h >> 6] |= bit;
     }
 
     const char* const begin_;
@@ -488,6 +514,7 @@ std::unique_ptr<JsonArgs::Impl> JsonArgs::Impl::Make(std::string_view text, cons
     impl->count = std::uint32_t(count);
     impl->kind = scan.target.kind;
     impl->canonical = scan.canonical;
+    impl->repeatedKeys = scan.repeatedKeys;
     auto* members = reinterpret_cast<json_index::Member*>(impl.get() + 1);
     if (count) std::memcpy(static_cast<void*>(members), scan.members.data(), count * sizeof(json_index::Member));
     std::memcpy(reinterpret_cast<char*>(members + count), target.data(), target.size());
@@ -497,18 +524,21 @@ std::unique_ptr<JsonArgs::Impl> JsonArgs::Impl::Make(std::string_view text, cons
 const json_index::Member* JsonArgs::Impl::Find(std::string_view key) const {
     const std::uint64_t prefix = json_index::KeyPrefix(key);
     const std::string_view all = text();
-    std::string unescaped;
-    for (const json_index::Member* m = members() + count; m-- != members();) {
-        if (!m->keyEscaped) {
-            if (m->keyLength == key.size() && m->keyPrefix == prefix &&
-                (key.size() <= 8 || std::memcmp(all.data() + m->keyBegin + 8, key.data() + 8, key.size() - 8) == 0))
-                return m;
-            continue;
-        }
-        unescaped.clear();
-        json_index::AppendUnescaped(unescaped, all.substr(m->keyBegin, m->keyLength));
-        if (unescaped == key) return m;
+    const auto matches = [&](const json_index::Member& m) {
+        if (!m.keyEscaped)
+            return m.keyLength == key.size() && m.keyPrefix == prefix &&
+                   (key.size() <= 8 || std::memcmp(all.data() + m.keyBegin + 8, key.data() + 8, key.size() - 8) == 0);
+        std::string unescaped;
+        json_index::AppendUnescaped(unescaped, all.substr(m.keyBegin, m.keyLength));
+        return unescaped == key;
+    };
+    if (!repeatedKeys) {  // every key once: the first match is the one
+        for (const json_index::Member* m = members(); m != members() + count; ++m)
+            if (matches(*m)) return m;
+        return nullptr;
     }
+    for (const json_index::Member* m = members() + count; m-- != members();)
+        if (matches(*m)) return m;
     return nullptr;
 }
 

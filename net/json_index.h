@@ -57,6 +57,7 @@ struct Scan {
     Span first;                 // a top-level array's first element (an event's name)
     bool firstEscaped = false;  // the first element, a string, holds escapes
     bool canonical = false;     // the target's text is already compact (see the rules above)
+    bool repeatedKeys = false;  // some key of the target may come twice (one written with escapes, say)
     std::vector<Member> members;  // of the target, when it is an object; kept between scans
 };
 
@@ -107,6 +108,7 @@ struct alignas(json_index::Member) JsonArgs::Impl {
     std::uint32_t count = 0;  // members
     json_index::Kind kind = json_index::Kind::Null;
     bool canonical = false;
+    bool repeatedKeys = false;  // searched from the end, where the last of a key is
 
 private:
     Impl() = default;

@@ -206,6 +206,26 @@ TEST(JsonArgs, ReadsTheMemberItNamesAndSkipsEverythingElseWhole) {
     EXPECT_EQ(again->String("key"), "escaped key");
 }
 
+TEST(JsonArgs, TheLastOfARepeatedKeyCountsWithoutEscapesToGiveItAway) {
+    struct Case {
+        std::string_view text;
+        std::string_view key;
+        int expected;
+    };
+    const Case cases[] = {
+        {R"({"a":1,"b":2,"c":3,"a":4})", "a", 4},
+        {R"({"k00":0,"k01":1,"k02":2,"k03":3,"k04":4,"k05":5,"k06":6,"k07":7,"k08":8,"k09":9,"k01":11})", "k01", 11},
+        {R"({"prefix and tail one":1,"prefix and tail two":2,"prefix and tail one":3})", "prefix and tail one", 3},
+        {R"({"prefix and tail one":1,"prefix and tail two":2,"prefix and tail one":3})", "prefix and tail two", 2},
+        {R"({"x":{"a":1,"a":2},"a":5})", "a", 5},  // a nested object's repeats are its own
+    };
+    for (const Case& c : cases) {
+        const auto args = JsonArgs::Parse(c.text);
+        ASSERT_TRUE(args) << c.text;
+        EXPECT_EQ(args->Int(c.key), c.expected) << c.text;
+    }
+}
+
 TEST(JsonArgs, TextIsCompactWhateverTheSenderWrote) {
     struct Case {
         std::string_view sent;
