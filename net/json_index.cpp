@@ -246,8 +246,6 @@ private:
 
     bool Object(int depth, bool index) {
         const char* base = index ? p_ : nullptr;  // offsets of the target's members start here
-        std::uint64_t seen[32];                   // a filter of the target's keys, to tell repeats
-        if (index) std::memset(seen, 0, sizeof seen);
         ++p_;
         SkipSpace();
         if (p_ != end_ && *p_ == '}') {
@@ -274,12 +272,12 @@ private:
                 m.keyEscaped = keyEscaped;
                 if (!keyEscaped) m.keyPrefix = KeyPrefix({key + 1, m.keyLength});
                 m.value = {std::uint32_t(value - base), std::uint32_t(p_ - value), KindOf(*value)};
-                if (!scan_.repeatedKeys) NoteKey(seen, base);
             }
             SkipSpace();
             if (p_ == end_) return false;
             if (*p_ == '}') {
                 ++p_;
+                if (index) scan_.repeatedKeys = HasRepeatedKey(base);
                 return true;
             }
             if (*p_ != ',') return false;
@@ -287,26 +285,34 @@ private:
         }
     }
 
-    // Whether the member just indexed repeats an earlier key: exactly, where the filter says it
-    // may. A key written with escapes counts as a repeat, rather than being compared unescaped.
-    void NoteKey(std::uint64_t (&seen)[32], const char* base) {
-        const Member& m = scan_.members.back();
-        if (m.keyEscaped) {
-            scan_.repeatedKeys = true;
-            return;
+    // Whether a key of the indexed members comes twice: compared pairwise among a few members,
+    // and among more exactly where a filter of the keys says it may. A key written with escapes
+    // counts as a repeat, rather than being compared unescaped.
+    bool HasRepeatedKey(const char* base) const {
+        const std::vector<Member>& members = scan_.members;
+        const auto same = [base](const Member& a, const Member& b) {
+            return a.keyLength == b.keyLength && a.keyPrefix == b.keyPrefix &&
+                   std::memcmp(base + a.keyBegin, base + b.keyBegin, a.keyLength) == 0;
+        };
+        for (const Member& m : members)
+            if (m.keyEscaped) return true;
+        if (members.size() <= 8) {
+            for (std::size_t i = 1; i < members.size(); ++i)
+                for (std::size_t j = 0; j < i; ++j)
+                    if (same(members[i], members[j])) return true;
+            return false;
         }
-        const std::uint64_t h = (m.keyPrefix ^ m.keyLength) * 0x9E3779B97F4A7C15ull >> 53;  // 11 bits
-        const std::uint64_t bit = std::uint64_t(1) << (h & 63);
-        if (seen[h >> 6] & bit) {
-            const std::string_view key(base + m.keyBegin, m.keyLength);
-            for (auto other = scan_.members.begin(); other + 1 != scan_.members.end(); ++other)
-                if (other->keyLength == m.keyLength && other->keyPrefix == m.keyPrefix &&
-                    std::string_view(base + other->keyBegin, other->keyLength) == key) {
-                    scan_.repeatedKeys = true;
-                    return;
-                }
+        std::uint64_t seen[32] = {};
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const Member& m = members[i];
+            const std::uint64_t h = (m.keyPrefix ^ m.keyLength) * 0x9E3779B97F4A7C15ull >> 53;  // 11 bits
+            const std::uint64_t bit = std::uint64_t(1) << (h & 63);
+            if (seen[h >> 6] & bit)
+                for (std::size_t j = 0; j < i; ++j)
+                    if (same(m, members[j])) return true;
+            seen[h >> 6] |= bit;
         }
-        seen[h >> 6] |= bit;
+        return false;
     }
 
     const char* const begin_;
