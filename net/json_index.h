@@ -67,6 +67,11 @@ enum class Target { Whole, SecondElement };
 // above. With SecondElement, the target is a top-level array's second element (when there is one).
 bool ScanText(std::string_view text, Target target, Scan& scan);
 
+// Length of the well-formed UTF-8 sequence of two or more bytes at the start of `s`, or 0 when
+// there is none there (a stray continuation byte, an overlong form, a surrogate, past U+10FFFF,
+// or cut short).
+std::size_t Utf8SequenceLength(std::string_view s);
+
 // Appends the value of a string literal's contents (the bytes between its quotes), escapes
 // resolved and lone surrogates read as U+FFFD.
 void AppendUnescaped(std::string& out, std::string_view contents);
