@@ -6,14 +6,16 @@
 // connection. Bounded: a fixed number of players, a time limit, loopback only; it stops itself.
 //
 //   bench_match_load [--connections N[,N...]] [--io-threads N] [--repetitions N]
-//                    [--client-threads N] [--echo-rounds N] [--time-limit SECONDS]
+//                    [--client-threads N] [--echo-rounds N] [--time-limit SECONDS] [--think-ms N]
 //
 // Each count of connections runs --repetitions times, each time against a fresh server process;
 // the figures printed for a count are the medians over its repetitions, and every ratio is a
 // ratio of medians (the move's p99 over the echo's, matches per second over the first count's).
 //
-// The players answer at once and the server's pacing (the pauses that let a client's walks
-// finish) is zero, so a match lasts as long as its moves take; matches end when a seat brings
+// The players answer at once (or after --think-ms, as people do) and the server's pacing (the
+// pauses that let a client's walks finish) is zero, so a match lasts as long as its moves take:
+// answering at once, every count of players keeps the machine busy, and matches per second
+// show what it can do rather than how they grow with the players; matches end when a seat brings
 // its four tokens home.
 
 #include <signal.h>
@@ -182,8 +184,10 @@ std::string SelectRecord(int token) {
 
 class Player : public std::enable_shared_from_this<Player> {
 public:
-    Player(asio::io_context& io, int index, std::uint16_t port, Totals& totals)
+    Player(asio::io_context& io, int index, std::uint16_t port, Totals& totals, std::chrono::milliseconds think)
         : ws_(asio::make_strand(io)),
+          thinking_(ws_.get_executor()),
+          think_(think),
           port_(port),
           totals_(totals),
           mobile_(std::to_string(9000000000LL + index)),
@@ -279,7 +283,7 @@ private:
                 long long none = 0;
                 totals_.firstStartUs.compare_exchange_strong(none, totals_.Now());
             }
-            if (args->Int("currPlay") == seat_) Emit("CLICK", {});
+            if (args->Int("currPlay") == seat_) Think([this] { Emit("CLICK", {}); });
         } else if (name == "CLICKOUT") {
             if (args->Int("currPlay") != seat_ || args->String("cEnableChe") == "yes") return;
             const int die = args->Int("diceRValue");
@@ -287,9 +291,11 @@ private:
             for (int t = 0; t < 4; ++t) {
                 const int v = args->Int(kValues[t]);
                 if (v != 56 && v + die <= 56) {
-                    selectSent_ = Clock::now();
-                    awaitingMove_ = true;
-                    Emit("SelectDice", SelectRecord(t + 1));
+                    Think([this, t] {
+                        selectSent_ = Clock::now();
+                        awaitingMove_ = true;
+                        Emit("SelectDice", SelectRecord(t + 1));
+                    });
                     return;
                 }
             }
@@ -327,7 +333,19 @@ private:
         });
     }
 
+    // A turn's answer after the player's think time (at once without one); the timer holds us.
+    template <class F>
+    void Think(F answer) {
+        if (think_.count() == 0) return answer();
+        thinking_.expires_after(think_);
+        thinking_.async_wait([self = shared_from_this(), answer](beast::error_code ec) {
+            if (!ec) answer();
+        });
+    }
+
     beast::websocket::stream<beast::tcp_stream> ws_;
+    asio::steady_timer thinking_;
+    std::chrono::milliseconds think_;
     beast::flat_buffer buffer_;
     std::deque<std::string> outbox_;
     std::uint16_t port_;
@@ -349,6 +367,7 @@ struct Options {
     int ioThreads = 0;  // 0: one per core
     int repetitions = 1;
     int clientThreads = 0;  // 0: half the cores, at least 4
+    int thinkMs = 0;
     int echoRounds = 40;
     int timeLimit = 240;  // seconds for one run
     bool memoryStore = false;
@@ -356,13 +375,15 @@ struct Options {
 
 constexpr const char* kUsage =
     "bench_match_load [--connections N[,N...]] [--io-threads N] [--repetitions N] [--client-threads N]\n"
-    "                 [--echo-rounds N] [--time-limit SECONDS]\n"
+    "                 [--echo-rounds N] [--time-limit SECONDS] [--think-ms N]\n"
     "  --connections     players, a multiple of 4 up to 8000 (default 1000); a list runs each count\n"
     "  --io-threads      the server's threads, its game thread among them; 0 is one per core (default 0)\n"
     "  --repetitions     runs per count, each against a fresh server; medians are printed (default 1)\n"
     "  --client-threads  the players' threads (default: half the cores, at least 4)\n"
     "  --echo-rounds     echo round trips per echoing player for the baseline (default 40)\n"
     "  --time-limit      seconds one run may take (default 240)\n"
+    "  --think-ms        each player's pause before it rolls or moves, as a person takes (default 0: at once,\n"
+    "                    so the matches run as fast as the machine allows)\n"
     "  --memory-store    keep the server's store in memory instead of a file in a temporary folder\n";
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -387,6 +408,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         } else if (key == "--io-threads") o.ioThreads = std::clamp(value, 0, 256);
         else if (key == "--repetitions") o.repetitions = std::clamp(value, 1, 50);
         else if (key == "--client-threads") o.clientThreads = std::clamp(value, 1, 256);
+        else if (key == "--think-ms") o.thinkMs = std::clamp(value, 0, 10000);
         else if (key == "--echo-rounds") o.echoRounds = std::clamp(value, 1, 1000);
         else if (key == "--time-limit") o.timeLimit = std::clamp(value, 10, 3600);
         else return std::nullopt;
@@ -464,7 +486,8 @@ Figures RunOnce(const Options& options, int connections) {
 
     std::vector<std::shared_ptr<Player>> players;
     for (int i = 0; i < connections; ++i)
-        players.push_back(std::make_shared<Player>(*contexts[i % clientThreads], i, port, totals));
+        players.push_back(std::make_shared<Player>(*contexts[i % clientThreads], i, port, totals,
+                                                   std::chrono::milliseconds(options.thinkMs)));
     const auto connectStart = Clock::now();
     for (auto& p : players) p->Start();
     const bool allOpen = WaitUntil(deadline, [&] { return totals.open + totals.failed >= connections; });
@@ -531,9 +554,9 @@ int main(int argc, char** argv) {
     vd::log::SetLevel(vd::log::Level::Warn);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     std::printf("match load: four-seat quick-play matches on loopback, server threads %s, %d repetition(s), "
-                "medians shown; %u cores\n",
+                "medians shown; players think %d ms; %u cores\n",
                 options.ioThreads == 0 ? "one per core" : std::to_string(options.ioThreads).c_str(), options.repetitions,
-                cores);
+                options.thinkMs, cores);
     std::printf("%12s %10s %10s %10s %10s %8s %11s %12s %12s %9s\n", "connections", "echo p50", "echo p99", "move p50",
                 "move p99", "p99 x", "matches/s", "vs first", "idle KB/conn", "play KB/conn");
     bool allOk = true;

@@ -2,7 +2,8 @@
 // What the server's areas share, and what the match engine reaches: the store, the settings,
 // who is signed in where, sending events, the clock, and the one way to change a balance.
 //
-// Everything here runs on the transport's io thread (see server.h); nothing locks.
+// Everything here runs on the game's thread (see server.h), nothing locks; only Emit may be
+// called from a match thread too (the transport's sending is thread-safe).
 //
 // For the match engine, typically:
 //   services.FindAccount(email)->name / ->avatar          the player's name and avatar

@@ -1,7 +1,7 @@
 #pragma once
-// One running match: its seats, its board, and the turn cycle, driven by its own timers on the
-// transport's io thread. Everything a player may do arrives here already routed by connection
-// (Matches does that) and is checked against the seat, the turn and the rules before anything
+// One running match: its seats, its board, and the turn cycle, driven by its own timers on its
+// match thread. Everything a player may do arrives here already routed by connection
+// (MatchDesk does that) and is checked against the seat, the turn and the rules before anything
 // changes; whatever is refused is logged and left unapplied.
 //
 // The flow, as the table sees it:

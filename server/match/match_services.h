@@ -1,7 +1,8 @@
 #pragma once
 // What the match engine needs from the rest of the server: who a connection is, and the one
 // store transaction that settles a finished match. The server implements it over its accounts
-// and ledger; tests implement it in memory.
+// and ledger; tests implement it in memory. Every call is made on the game's thread (a match
+// hands them over through MatchLink::ToGame).
 
 #include <cstdint>
 #include <map>

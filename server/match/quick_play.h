@@ -10,7 +10,7 @@
 // tells the client the count. Quick play is free and pays no prizes.
 //
 // Leaving ("RemoveUser", also the client's Cancel of its search) or losing the connection ends
-// the search. Runs on the io thread.
+// the search. Runs on the game's thread.
 
 #include <cstddef>
 #include <cstdint>
