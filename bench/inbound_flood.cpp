@@ -11,11 +11,6 @@
 //   bench_inbound_flood [--events N] [--runs R]      (node must be on PATH, and the interop
 //                                                     tests' npm packages installed)
 
-#include <boost/asio/connect.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,26 +73,16 @@ bool ReadWithLink(int port, int events) {
 
 // The floor: Engine.IO by hand over Beast, events counted by their first bytes.
 bool ReadRaw(int port, int events) {
-    namespace asio = boost::asio;
-    namespace websocket = boost::beast::websocket;
     try {
-        asio::io_context io;
-        asio::ip::tcp::resolver resolver(io);
-        websocket::stream<asio::ip::tcp::socket> ws(io);
-        asio::connect(ws.next_layer(), resolver.resolve("127.0.0.1", std::to_string(port)));
-        ws.next_layer().set_option(asio::ip::tcp::no_delay(true));
-        ws.handshake("127.0.0.1:" + std::to_string(port), "/socket.io/?EIO=3&transport=websocket");
-        boost::beast::flat_buffer buffer;
+        bench::RawPeerSocket raw(port);
         int rows = 0;
         for (;;) {
-            buffer.clear();
-            ws.read(buffer);
-            const std::string_view frame(static_cast<const char*>(buffer.data().data()), buffer.size());
-            if (frame == "40") ws.write(asio::buffer("42[\"Flood\"," + FloodAsk(events) + "]"));
+            const std::string_view frame = raw.Read();
+            if (frame == "40") raw.ws.write(boost::asio::buffer("42[\"Flood\"," + FloodAsk(events) + "]"));
             else if (frame.starts_with("42[\"Row\"")) ++rows;
             else if (frame.starts_with("42[\"FloodEnd\"")) break;
         }
-        ws.close(websocket::close_code::normal);
+        raw.ws.close(boost::beast::websocket::close_code::normal);
         return rows == events;
     } catch (const std::exception&) {
         return false;

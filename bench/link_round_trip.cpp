@@ -10,11 +10,6 @@
 //
 //   bench_link_round_trip [--rounds N]
 
-#include <boost/asio/connect.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -74,33 +69,20 @@ std::vector<double> LinkRounds(int port, int rounds) {
 }
 
 std::vector<double> RawRounds(int port, int rounds) {
-    namespace asio = boost::asio;
-    namespace websocket = boost::beast::websocket;
     std::vector<double> times;
     try {
-        asio::io_context io;
-        asio::ip::tcp::resolver resolver(io);
-        websocket::stream<asio::ip::tcp::socket> ws(io);
-        asio::connect(ws.next_layer(), resolver.resolve("127.0.0.1", std::to_string(port)));
-        ws.next_layer().set_option(asio::ip::tcp::no_delay(true));
-        ws.handshake("127.0.0.1:" + std::to_string(port), "/socket.io/?EIO=3&transport=websocket");
-        boost::beast::flat_buffer buffer;
-        const auto frame = [&] {
-            buffer.clear();
-            ws.read(buffer);
-            return std::string_view(static_cast<const char*>(buffer.data().data()), buffer.size());
-        };
-        while (frame() != "40") {
+        bench::RawPeerSocket raw(port);
+        while (raw.Read() != "40") {
         }
         const std::string packet = "42[\"Echo\"," + std::string(kRecord) + "]";
         for (int i = 0; i < rounds; ++i) {
             const auto sent = Clock::now();
-            ws.write(asio::buffer(packet));
-            while (!frame().starts_with("42[\"Echoed\"")) {
+            raw.ws.write(boost::asio::buffer(packet));
+            while (!raw.Read().starts_with("42[\"Echoed\"")) {
             }
             times.push_back(Micros(Clock::now() - sent));
         }
-        ws.close(websocket::close_code::normal);
+        raw.ws.close(boost::beast::websocket::close_code::normal);
     } catch (const std::exception&) {
     }
     return times;

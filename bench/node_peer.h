@@ -7,6 +7,12 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
 
 namespace vd::bench {
 
@@ -43,6 +49,29 @@ struct NodePeer {
         if (input >= 0) close(input);
         if (pid > 0) waitpid(pid, nullptr, 0);
     }
+};
+
+// The floor the link benches measure against: a plain Beast WebSocket on the peer's Engine.IO
+// endpoint, read on the calling thread, with no Socket.IO client and no JSON. Throws what Beast
+// throws when the peer cannot be reached.
+struct RawPeerSocket {
+    explicit RawPeerSocket(int port) : ws(io) {
+        namespace asio = boost::asio;
+        asio::ip::tcp::resolver resolver(io);
+        asio::connect(ws.next_layer(), resolver.resolve("127.0.0.1", std::to_string(port)));
+        ws.next_layer().set_option(asio::ip::tcp::no_delay(true));
+        ws.handshake("127.0.0.1:" + std::to_string(port), "/socket.io/?EIO=3&transport=websocket");
+    }
+    // The next message as text; valid until the next read.
+    std::string_view Read() {
+        buffer.clear();
+        ws.read(buffer);
+        return {static_cast<const char*>(buffer.data().data()), buffer.size()};
+    }
+
+    boost::asio::io_context io;
+    boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws;
+    boost::beast::flat_buffer buffer;
 };
 
 }  // namespace vd::bench
